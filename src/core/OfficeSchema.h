@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Schema.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+namespace core {
+
+struct TableDef {
+    QString name;
+    QList<db::ColumnDef> columns;
+    QList<db::IndexDef> indexes;
+};
+
+// The tables of a database in the current form, in the order they are made.
+const QList<TableDef> &officeTables();
+
+// The key indexes by table name (lower case), for a database brought over from elsewhere.
+QMap<QString, QList<db::IndexDef>> officeKeys();
+
+} // namespace core

@@ -1,0 +1,50 @@
+#include "Program.h"
+
+#include <QFileInfo>
+#include <QSettings>
+
+namespace core {
+
+Program::Program(QString programFolder, Services services)
+    : m_folder(std::move(programFolder)), m_services(services)
+{
+}
+
+Program::~Program()
+{
+    m_state.kozosrst.close();
+    m_state.adatbazis.reset();
+}
+
+QString Program::programFile(const QString &name) const
+{
+    return m_folder + QLatin1Char('/') + name;
+}
+
+AccountSettings Program::accountSettings() const
+{
+    AccountSettings a;
+    a.settingsPath = programFile(QStringLiteral("kalvora.conf"));
+    a.name = QStringLiteral("Dorvanek");
+    if (!QFileInfo::exists(a.settingsPath)) {
+        a.problem = QStringLiteral("The settings file %1 does not exist.").arg(a.settingsPath);
+        return a;
+    }
+    QSettings s(a.settingsPath, QSettings::IniFormat);
+    if (s.status() != QSettings::NoError) {
+        a.problem = QStringLiteral("The settings file %1 cannot be read.").arg(a.settingsPath);
+        return a;
+    }
+    a.name = s.value(QStringLiteral("account/name"), a.name).toString();
+    a.password = s.value(QStringLiteral("account/password")).toString();
+    if (a.password.isEmpty())
+        a.problem = QStringLiteral("The settings file %1 gives no database account password.").arg(a.settingsPath);
+    return a;
+}
+
+bool Program::hasRight(int n) const
+{
+    return n >= 1 && n <= m_state.aktjog.size() && m_state.aktjog.at(n - 1) == QLatin1Char('1');
+}
+
+} // namespace core

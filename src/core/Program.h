@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Clock.h"
+#include "Database.h"
+#include "DialogRunner.h"
+#include "MessageBoxes.h"
+#include "Recordset.h"
+
+#include <QString>
+#include <memory>
+
+namespace core {
+
+// The program-wide state that every window shares.
+struct Adateler {
+    std::unique_ptr<db::Database> adatbazis;
+    QString aktfelhnev;
+    QString aktjog;
+    int aktnyelv = 0;
+    QString aktalapugyv;
+    QString datumformatum;
+    QString adatfajl;
+    QString mdwfajl;
+    db::Recordset kozosrst;
+};
+
+// Where the program asks the user and the outside world; tests put in their own.
+struct Services {
+    ui::MessageBoxes *boxes = nullptr;
+    ui::DialogRunner *dialogs = nullptr;
+    io::Clock *clock = nullptr;
+};
+
+// The database account: the settings beside the program (kalvora.conf).
+struct AccountSettings {
+    QString name;
+    QString password;
+    QString settingsPath;
+    QString problem; // what is wrong with the settings file, empty when nothing
+};
+
+class Program {
+public:
+    Program(QString programFolder, Services services);
+    ~Program();
+
+    const QString &programFolder() const { return m_folder; }
+    // A file in the program folder.
+    QString programFile(const QString &name) const;
+
+    Services &services() { return m_services; }
+    ui::MessageBoxes &boxes() { return *m_services.boxes; }
+    ui::DialogRunner &dialogs() { return *m_services.dialogs; }
+    io::Clock &clock() { return *m_services.clock; }
+
+    Adateler &state() { return m_state; }
+    db::Database *database() { return m_state.adatbazis.get(); }
+
+    // Read afresh at each database open, so a changed file takes effect there.
+    AccountSettings accountSettings() const;
+
+    // Right n (from 1) is granted when character n of the rights string is exactly "1".
+    bool hasRight(int n) const;
+
+private:
+    QString m_folder;
+    Services m_services;
+    Adateler m_state;
+};
+
+} // namespace core

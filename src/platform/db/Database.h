@@ -1,0 +1,95 @@
+#pragma once
+
+#include "DbError.h"
+#include "Query.h"
+#include "Recordset.h"
+#include "Schema.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+struct sqlite3;
+
+namespace db {
+
+// The database account the workgroup file holds and the open presents.
+struct Account {
+    QString workgroupPath;
+    QString name;
+    QString password;
+};
+
+// One open database file. Text columns compare in Hungarian order with letter case
+// ignored; statements in the older engine's dialect are translated before they run.
+class Database {
+public:
+    // Opens an existing database through its workgroup file, shared and read-write.
+    static std::unique_ptr<Database> open(const QString &path, const Account &account);
+    // Makes a new, empty database file and ties it to a new workgroup file.
+    static std::unique_ptr<Database> create(const QString &path, const Account &account);
+
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    const QString &path() const { return m_path; }
+    void close();
+    bool isOpen() const;
+
+    // User tables in the order they were made; table, column and index names resolve
+    // without regard to letter case.
+    QStringList tables() const;
+    bool hasTable(const QString &name) const;
+    QString tableName(const QString &name) const; // stored spelling, empty when absent
+    QList<ColumnDef> columns(const QString &table) const;
+    IndexDef index(const QString &table, const QString &indexName) const;
+
+    void createTable(const QString &name, const QList<ColumnDef> &columns, const QList<IndexDef> &indexes = {});
+    void addColumn(const QString &table, const ColumnDef &column);
+    void dropColumn(const QString &table, const QString &column);
+    void createIndex(const QString &table, const IndexDef &index);
+
+    // Runs one statement; returns the number of rows it changed.
+    int execute(const Query &q);
+    // The AutoNumber value of the last row added on this connection.
+    qint64 lastInsertId() const;
+
+    Recordset openRecordset(const Query &q);
+    Recordset openTable(const QString &table);
+
+    void beginTransaction();
+    void commit();
+    void rollback();
+
+    QSqlDatabase connection() const;
+    sqlite3 *handle() const;
+
+    // Used by recordsets and grid models: runs a read and gives every row.
+    struct Rows {
+        QStringList fields;
+        QList<QVariantList> rows;
+    };
+    Rows select(const Query &q) const;
+    // The SQL text as SQLite takes it.
+    static QString translate(const QString &sql);
+    // Throws the layer's error for a failed statement.
+    [[noreturn]] void fail(const class QSqlError &e, const QString &context) const;
+
+private:
+    Database(QString path, QString connectionName);
+    static std::unique_ptr<Database> connect(const QString &path);
+    void registerFunctions();
+    bool hasTableRaw(const QString &name) const;
+
+    QString m_path;
+    QString m_connection;
+};
+
+// Reads the first bytes of a file: what kind of database it holds.
+enum class FileKind { Missing, Empty, SQLite, Jet, Unknown, Unreadable };
+FileKind fileKind(const QString &path);
+
+} // namespace db

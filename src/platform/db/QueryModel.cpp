@@ -1,0 +1,203 @@
+#include "QueryModel.h"
+
+#include "Database.h"
+#include "Schema.h"
+
+#include <QRegularExpression>
+
+namespace db {
+
+namespace {
+constexpr int kPage = 128;
+constexpr int kMaxPages = 24;
+} // namespace
+
+QueryModel::QueryModel(Database *db, QObject *parent) : QAbstractTableModel(parent), m_db(db) {}
+
+void QueryModel::setQuery(const Query &q)
+{
+    beginResetModel();
+    m_query = q;
+    m_pages.clear();
+    m_recent.clear();
+    m_edits.clear();
+    m_fields.clear();
+    m_headers.clear();
+    m_rows = 0;
+    try {
+        const QString sql = Database::translate(q.sql);
+        const auto first = m_db->select(Query(QStringLiteral("SELECT * FROM (%1) LIMIT 0").arg(sql), q.params));
+        m_fields = first.fields;
+        const auto count = m_db->select(Query(QStringLiteral("SELECT count(*) FROM (%1)").arg(sql), q.params));
+        m_rows = count.rows.isEmpty() ? 0 : count.rows.first().value(0).toInt();
+    } catch (...) {
+        m_fields.clear();
+        m_rows = 0;
+        endResetModel();
+        throw;
+    }
+    endResetModel();
+}
+
+void QueryModel::refresh()
+{
+    setQuery(m_query);
+}
+
+int QueryModel::fieldIndex(const QString &name) const
+{
+    return static_cast<int>(m_fields.indexOf(name));
+}
+
+void QueryModel::setWriteTarget(const QString &table, const QString &keyColumn)
+{
+    m_target = table;
+    m_keyColumn = keyColumn;
+}
+
+int QueryModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int QueryModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_fields.size());
+}
+
+int QueryModel::cachedRows() const
+{
+    int n = 0;
+    for (const auto &p : m_pages)
+        n += static_cast<int>(p.size());
+    return n;
+}
+
+const QVariantList *QueryModel::rowAt(int row) const
+{
+    if (row < 0 || row >= m_rows)
+        return nullptr;
+    const int page = row / kPage;
+    auto it = m_pages.find(page);
+    if (it == m_pages.end()) {
+        if (m_pages.size() >= kMaxPages && !m_recent.isEmpty())
+            m_pages.remove(m_recent.takeFirst());
+        QList<QVariantList> rows;
+        try {
+            // The query's own order is kept: the page is cut from it as it stands.
+            const QString sql = Database::translate(m_query.sql);
+            QVariantList params = m_query.params;
+            params << kPage << page * kPage;
+            rows = m_db->select(Query(QStringLiteral("SELECT * FROM (%1) LIMIT ? OFFSET ?").arg(sql), params)).rows;
+        } catch (const DbError &) {
+            // A read that fails while scrolling shows empty cells rather than ending the program.
+        }
+        it = m_pages.insert(page, rows);
+    } else {
+        m_recent.removeOne(page);
+    }
+    m_recent.append(page);
+    const int i = row - page * kPage;
+    return i < it->size() ? &(*it)[i] : nullptr;
+}
+
+QVariant QueryModel::stored(int row, int column) const
+{
+    const QVariantList *r = rowAt(row);
+    return r ? r->value(column) : QVariant();
+}
+
+QVariant QueryModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    const auto e = m_edits.constFind(index.row());
+    if (e != m_edits.cend() && e->contains(index.column()))
+        return e->value(index.column());
+    return stored(index.row(), index.column());
+}
+
+bool QueryModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || m_target.isEmpty())
+        return false;
+    m_edits[index.row()][index.column()] = value;
+    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    return true;
+}
+
+Qt::ItemFlags QueryModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && !m_target.isEmpty() && m_fields.value(index.column()) != m_keyColumn)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_fields.size())
+        return m_headers.value(section, m_fields[section]);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+bool QueryModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role)
+{
+    if (orientation != Qt::Horizontal || role != Qt::EditRole || section < 0 || section >= m_fields.size())
+        return false;
+    m_headers[section] = value.toString();
+    emit headerDataChanged(orientation, section, section);
+    return true;
+}
+
+bool QueryModel::submitRow(int row)
+{
+    const auto e = m_edits.constFind(row);
+    if (e == m_edits.cend())
+        return true;
+    const int keyCol = fieldIndex(m_keyColumn);
+    if (keyCol < 0) {
+        emit writeFailed(DbError(ErrorCode::NoSuchItem,
+                                 QStringLiteral("The list has no column %1 to find the row by.").arg(m_keyColumn)));
+        return false;
+    }
+    QStringList sets;
+    QVariantList params;
+    for (auto it = e->cbegin(); it != e->cend(); ++it) {
+        sets << quoteIdentifier(m_fields[it.key()]) + QStringLiteral(" = ?");
+        params << it.value();
+    }
+    params << stored(row, keyCol);
+    try {
+        m_db->execute(Query(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                .arg(quoteIdentifier(m_target), sets.join(QStringLiteral(", ")),
+                                     quoteIdentifier(m_keyColumn)),
+                            params));
+    } catch (const DbError &err) {
+        emit writeFailed(err);
+        return false;
+    }
+    // The row is read again so that it shows what the database holds now.
+    m_edits.remove(row);
+    const int page = row / kPage;
+    m_pages.remove(page);
+    m_recent.removeOne(page);
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    return true;
+}
+
+bool QueryModel::submitAll()
+{
+    bool ok = true;
+    for (int row : m_edits.keys())
+        ok = submitRow(row) && ok;
+    return ok;
+}
+
+void QueryModel::revertRow(int row)
+{
+    if (m_edits.remove(row))
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+} // namespace db

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "DbError.h"
+#include "Query.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QMap>
+#include <QStringList>
+
+namespace db {
+
+class Database;
+
+// A grid's rows of one query, read in pages as they are scrolled into view and let go
+// when far away, so a list of any length shows its first screen at once. With a write
+// target, edited cells are kept per row and written back by submitRow().
+class QueryModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit QueryModel(Database *db, QObject *parent = nullptr);
+
+    void setQuery(const Query &q); // throws DbError
+    const Query &query() const { return m_query; }
+    void refresh();                 // runs the query again
+
+    const QStringList &fieldNames() const { return m_fields; }
+    int fieldIndex(const QString &name) const; // exact letter case, -1 when absent
+
+    void setWriteTarget(const QString &table, const QString &keyColumn);
+    bool hasPendingEdit(int row) const { return m_edits.contains(row); }
+    bool submitRow(int row); // false on a database error: the edit stays, writeFailed is emitted
+    bool submitAll();
+    void revertRow(int row);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role = Qt::EditRole) override;
+
+    // Rows held in memory now: for tests and benchmarks.
+    int cachedRows() const;
+
+signals:
+    void writeFailed(const db::DbError &error);
+
+private:
+    const QVariantList *rowAt(int row) const;
+    QVariant stored(int row, int column) const;
+
+    Database *m_db;
+    Query m_query;
+    QStringList m_fields;
+    QHash<int, QString> m_headers;
+    int m_rows = 0;
+    mutable QMap<int, QList<QVariantList>> m_pages;
+    mutable QList<int> m_recent; // pages, most recently used last
+    QString m_target;
+    QString m_keyColumn;
+    QMap<int, QMap<int, QVariant>> m_edits; // row -> column -> value
+};
+
+} // namespace db

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDialog>
+#include <QWidget>
+
+namespace ui {
+
+// What every window of the program has: a load once per loaded life, an activation
+// each time it becomes the active window, and an unload that lets its recordsets go.
+class FormHooks {
+public:
+    virtual ~FormHooks() = default;
+    void ensureLoaded();
+    void activated();
+    void unloaded();
+    bool isLoaded() const { return m_loaded; }
+
+protected:
+    virtual void load() {}
+    virtual void activate() {}
+    virtual void unload() {}
+
+private:
+    bool m_loaded = false;
+};
+
+// A child window of the frame (or a free top-level window).
+class Form : public QWidget, public FormHooks {
+    Q_OBJECT
+public:
+    explicit Form(const QString &name, QWidget *parent = nullptr);
+
+protected:
+    bool event(QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+};
+
+// A modal window.
+class DialogForm : public QDialog, public FormHooks {
+    Q_OBJECT
+public:
+    explicit DialogForm(const QString &name, QWidget *parent = nullptr);
+
+protected:
+    bool event(QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    void done(int r) override;
+};
+
+// Finds a window's control by its name; nothing when it has none.
+QWidget *control(QWidget *window, const QString &name);
+// Sets a label box's text or a button's caption; false when the control takes neither.
+bool setControlText(QWidget *control, const QString &text);
+QString controlText(const QWidget *control);
+
+// 1440 twips to the inch, at the screen's logical resolution.
+int twipsToPixelsX(int twips, const QWidget *w = nullptr);
+int twipsToPixelsY(int twips, const QWidget *w = nullptr);
+
+} // namespace ui

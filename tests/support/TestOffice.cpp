@@ -1,0 +1,80 @@
+#include "TestOffice.h"
+
+#include "NewOffice.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace test {
+
+ui::Answer RecordingBoxes::show(ui::BoxStyle style, const QString &text)
+{
+    const ui::BoxLook look = ui::boxLook(style);
+    shown << Box{style, look.title, text};
+    if (!answers.isEmpty())
+        return answers.takeFirst();
+    return look.defaultAnswer;
+}
+
+QStringList RecordingBoxes::texts() const
+{
+    QStringList out;
+    for (const Box &b : shown)
+        out << b.text;
+    return out;
+}
+
+int ScriptedDialogs::run(QDialog &dialog)
+{
+    shown << dialog.objectName();
+    dialog.show();
+    if (script)
+        script(dialog);
+    if (dialog.isVisible())
+        dialog.reject();
+    return dialog.result();
+}
+
+TestOffice::TestOffice(bool withDatabase)
+{
+    QDir().mkpath(programFolder());
+    core::writeAccountSettings(programFolder() + QStringLiteral("/kalvora.conf"), QStringLiteral("Dorvanek"),
+                               QString::fromLatin1(kPassword));
+    if (withDatabase) {
+        core::createOffice(dataFolder(), db::Account{workgroupPath(), QStringLiteral("Dorvanek"),
+                                                      QString::fromLatin1(kPassword)});
+        writeSettings(QByteArray("\"path=") + dataFolder().toUtf8() + "\"\r\n");
+    }
+    m_program = std::make_unique<core::Program>(programFolder(), core::Services{&boxes, &dialogs, &clock});
+}
+
+std::unique_ptr<db::Database> TestOffice::openDirect() const
+{
+    return db::Database::open(databasePath(),
+                              db::Account{workgroupPath(), QStringLiteral("Dorvanek"), QString::fromLatin1(kPassword)});
+}
+
+void TestOffice::writeSettings(const QByteArray &content) const
+{
+    writeFile(programFolder() + QStringLiteral("/velk.ini"), content);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(path));
+    f.write(content);
+}
+
+} // namespace test

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Clock.h"
+#include "DialogRunner.h"
+#include "MessageBoxes.h"
+#include "Program.h"
+
+#include <QList>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+namespace test {
+
+// Records each box the program shows and answers from a queue (the box's default
+// answer when the queue is empty).
+class RecordingBoxes : public ui::MessageBoxes {
+public:
+    struct Box {
+        ui::BoxStyle style;
+        QString title;
+        QString text;
+    };
+    ui::Answer show(ui::BoxStyle style, const QString &text) override;
+
+    QList<Box> shown;
+    QList<ui::Answer> answers;
+    QStringList texts() const;
+};
+
+// Runs a modal window by handing it to a callback instead of waiting for a user.
+class ScriptedDialogs : public ui::DialogRunner {
+public:
+    int run(QDialog &dialog) override;
+
+    std::function<void(QDialog &)> script;
+    QStringList shown; // object names of the windows run
+};
+
+class FixedClock : public io::Clock {
+public:
+    QDateTime now() const override { return time; }
+    QDateTime time{QDate(2026, 12, 19), QTime(9, 30)};
+};
+
+// A temporary office: a program folder with velk.ini and kalvora.conf, and a data
+// folder with a new database and workgroup file.
+class TestOffice {
+public:
+    static constexpr const char *kPassword = "test-account-password";
+
+    explicit TestOffice(bool withDatabase = true);
+
+    QString programFolder() const { return m_dir.path() + QStringLiteral("/program"); }
+    QString dataFolder() const { return m_dir.path() + QStringLiteral("/data"); }
+    QString databasePath() const { return dataFolder() + QStringLiteral("/Kalvora.mdb"); }
+    QString workgroupPath() const { return dataFolder() + QStringLiteral("/vemtar.mdw"); }
+    QString path(const QString &relative) const { return m_dir.path() + QLatin1Char('/') + relative; }
+
+    core::Program &program() { return *m_program; }
+    // Opens the database straight through the layer, without the program's open.
+    std::unique_ptr<db::Database> openDirect() const;
+    void writeSettings(const QByteArray &content) const;
+
+    RecordingBoxes boxes;
+    ScriptedDialogs dialogs;
+    FixedClock clock;
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<core::Program> m_program;
+};
+
+QByteArray readFile(const QString &path);
+void writeFile(const QString &path, const QByteArray &content);
+
+} // namespace test

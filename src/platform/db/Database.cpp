@@ -312,7 +312,15 @@ std::unique_ptr<Database> Database::open(const QString &path, const Account &acc
     case FileKind::SQLite:
         break;
     }
-    auto d = connect(path);
+    std::unique_ptr<Database> d;
+    try {
+        d = connect(path);
+    } catch (const DbError &e) {
+        // The file says it is SQLite, so a file the engine cannot take is damaged.
+        if (e.code() == ErrorCode::NotADatabase)
+            throw DbError(ErrorCode::Damaged, QStringLiteral("The database file %1 is damaged.").arg(path));
+        throw;
+    }
     if (!d->hasTableRaw(QStringLiteral("msys_workgroup"))) {
         if (d->tables().isEmpty() || !d->hasTable(QStringLiteral("parameterek")))
             throw DbError(ErrorCode::ForeignTables,

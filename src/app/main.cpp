@@ -1,15 +1,20 @@
-#include "DatabaseOpen.h"
+#include "Alap.h"
+#include "Felir.h"
 #include "Frame.h"
 #include "Program.h"
 
 #include <QApplication>
-#include <QGuiApplication>
+#include <QFont>
+#include <QScreen>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kalvora"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kalvora"));
+    // The designs name these fonts; their metric-compatible stand-ins are used where they are missing.
+    QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
 
     ui::WidgetMessageBoxes boxes;
     ui::DialogRunner dialogs;
@@ -17,13 +22,13 @@ int main(int argc, char *argv[])
     core::Program program(QCoreApplication::applicationDirPath(), core::Services{&boxes, &dialogs, &clock});
 
     core::Frame frame(program);
+    // Without a window manager (a bare X server) maximizing does nothing: take the screen.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        frame.setGeometry(screen->availableGeometry());
     frame.showMaximized();
-    try {
-        if (core::adatmegnyit(program) == core::OpenResult::ProgramEnds)
-            return 0;
-    } catch (const db::DbError &e) {
-        boxes.show(ui::BoxStyle::PlatformError, QStringLiteral("Run-time error '%1':\n\n%2").arg(e.number()).arg(e.text()));
-        return 1;
-    }
+    if (!frame.showMainMenu())
+        return frame.exitCode();
+    if (frame.finished())
+        return frame.exitCode();
     return app.exec();
 }

@@ -1,8 +1,13 @@
 #include "Frame.h"
 
+#include "Alap.h"
+#include "Captions.h"
+#include "Felir.h"
 #include "Form.h"
 #include "Program.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -14,7 +19,9 @@ Frame::Frame(Program &program, QWidget *parent) : QMainWindow(parent), m_program
     setWindowTitle(QStringLiteral("Kalvora"));
     m_area = new QMdiArea(this);
     m_area->setObjectName(QStringLiteral("munkaterulet"));
+    m_area->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(m_area);
+    resize(1024, 720);
     connect(m_area, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow *w) {
         if (!w)
             return;
@@ -28,6 +35,63 @@ QMdiSubWindow *Frame::addWindow(QWidget *form)
     QMdiSubWindow *sub = m_area->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     return sub;
+}
+
+bool Frame::showMainMenu()
+{
+    if (m_menu) {
+        m_menu->parentWidget()->show();
+        m_area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(m_menu->parentWidget()));
+        return true;
+    }
+    auto *menu = new Alap(m_program, *this);
+    m_menu = menu;
+    connect(menu, &Alap::quitRequested, this, &Frame::finish);
+    QMdiSubWindow *sub = addWindow(menu);
+    // No control box: the menu is closed only through "Kilépés" or with the frame.
+    sub->setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
+    menu->ensureLoaded();
+    if (!menu->opened())
+        return false;
+    sub->showMaximized();
+    m_area->setActiveSubWindow(sub);
+    return true;
+}
+
+void Frame::showCaptionTable()
+{
+    if (!m_felir) {
+        m_felir = new Felir(m_program);
+        addWindow(m_felir)->resize(900, 500);
+    }
+    m_felir->parentWidget()->show();
+    m_area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(m_felir->parentWidget()));
+}
+
+void Frame::finish(int exitCode)
+{
+    m_finished = true;
+    m_exitCode = exitCode;
+    QCoreApplication::exit(exitCode);
+}
+
+void Frame::closeEvent(QCloseEvent *e)
+{
+    if (m_finished) {
+        e->accept();
+        return;
+    }
+    // The child windows go first; then the question.
+    m_area->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (m_program.boxes().show(ui::BoxStyle::Quit, uzenet(m_program, QStringLiteral("kilep"))) == ui::Answer::Yes) {
+        e->accept();
+        finish(0);
+        return;
+    }
+    e->ignore();
+    if (!showMainMenu())
+        finish(1);
 }
 
 } // namespace core

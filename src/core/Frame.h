@@ -1,6 +1,10 @@
 #pragma once
 
+#include "Alap.h"
+#include "Felir.h"
+
 #include <QMainWindow>
+#include <QPointer>
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -19,9 +23,29 @@ public:
     // Puts a window into the frame; its activation runs each time it becomes active.
     QMdiSubWindow *addWindow(QWidget *form);
 
+    // Shows the main menu, loading it anew when it has been closed. False when its
+    // load could not open the database: the program is to end.
+    bool showMainMenu();
+    Alap *mainMenu() const { return m_menu; }
+
+    void showCaptionTable();
+    Felir *captionTable() const { return m_felir; }
+
+    // Ends the program without asking again.
+    void finish(int exitCode);
+    bool finished() const { return m_finished; }
+    int exitCode() const { return m_exitCode; }
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
 private:
     Program &m_program;
     QMdiArea *m_area;
+    QPointer<Alap> m_menu;
+    QPointer<Felir> m_felir;
+    bool m_finished = false;
+    int m_exitCode = 0;
 };
 
 } // namespace core

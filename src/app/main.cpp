@@ -1,4 +1,5 @@
 #include "Alap.h"
+#include "CasesWindows.h"
 #include "Felir.h"
 #include "Frame.h"
 #include "Program.h"
@@ -22,6 +23,7 @@ int main(int argc, char *argv[])
     core::Program program(QCoreApplication::applicationDirPath(), core::Services{&boxes, &dialogs, &clock});
 
     core::Frame frame(program);
+    cases::registerWindows(frame);
     // Without a window manager (a bare X server) maximizing does nothing: take the screen.
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         frame.setGeometry(screen->availableGeometry());

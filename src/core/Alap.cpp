@@ -224,7 +224,9 @@ void Alap::press(const QString &button)
     const auto right = rights.constFind(button);
     if (right == rights.cend() || !granted(*right))
         return;
-    if (button == QLatin1String("g8")) {
+    if (button == QLatin1String("g3") || button == QLatin1String("g4")) {
+        openHub(button == QLatin1String("g3") ? QStringLiteral("1") : QStringLiteral("2"));
+    } else if (button == QLatin1String("g8")) {
         Users users(m_program);
         m_program.dialogs().run(users);
     } else if (button == QLatin1String("g9")) {
@@ -232,6 +234,18 @@ void Alap::press(const QString &button)
         m_program.dialogs().run(param);
     }
     // The other windows are not part of the program yet: the right is tested, the menu stays.
+}
+
+// The mode is in place before the hub's activation builds its list.
+void Alap::openHub(const QString &mode)
+{
+    QWidget *hub = m_frame.window(QStringLiteral("Keres"));
+    if (!hub)
+        return;
+    ui::setControlText(ui::control(hub, QStringLiteral("tipus")), mode);
+    if (QWidget *sub = parentWidget())
+        sub->hide();
+    m_frame.showWindow(hub);
 }
 
 void Alap::quitQuestion()

@@ -47,6 +47,7 @@ private:
     void layoutControls();
     bool granted(int right);
     void quitQuestion();
+    void openHub(const QString &mode);
     void openCaptionTable();
 
     Program &m_program;

@@ -58,6 +58,44 @@ bool Frame::showMainMenu()
     return true;
 }
 
+void Frame::registerWindow(const QString &name, Factory make)
+{
+    m_factories.insert(name, std::move(make));
+}
+
+QWidget *Frame::window(const QString &name, bool load)
+{
+    if (QWidget *w = m_windows.value(name))
+        return w;
+    const auto make = m_factories.constFind(name);
+    if (!load || make == m_factories.cend())
+        return nullptr;
+    QWidget *w = (*make)(m_program, *this);
+    m_windows.insert(name, w);
+    addWindow(w);
+    return w;
+}
+
+void Frame::showWindow(QWidget *form)
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+    if (!sub)
+        return;
+    sub->show();
+    form->show();
+    m_area->setActiveSubWindow(sub);
+}
+
+void Frame::unloadWindow(const QString &name)
+{
+    if (QWidget *w = m_windows.value(name)) {
+        if (QWidget *sub = w->parentWidget())
+            sub->close();
+        else
+            w->close();
+    }
+}
+
 void Frame::showCaptionTable()
 {
     if (!m_felir) {

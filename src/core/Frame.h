@@ -4,7 +4,9 @@
 #include "Felir.h"
 
 #include <QMainWindow>
+#include <QMap>
 #include <QPointer>
+#include <functional>
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -28,6 +30,20 @@ public:
     bool showMainMenu();
     Alap *mainMenu() const { return m_menu; }
 
+    // The frame's child windows of the other parts of the program, by name ("Keres",
+    // "Ugyfelek", ...). The application registers how each is made; a window is made and
+    // put into the frame when it is first asked for, and again after it was closed.
+    using Factory = std::function<QWidget *(Program &, Frame &)>;
+    void registerWindow(const QString &name, Factory make);
+    QWidget *window(const QString &name, bool load = true);
+    template <class T> T *window(const QString &name, bool load = true)
+    {
+        return qobject_cast<T *>(window(name, load));
+    }
+    // Shows a child window and makes it the active one.
+    void showWindow(QWidget *form);
+    void unloadWindow(const QString &name);
+
     void showCaptionTable();
     Felir *captionTable() const { return m_felir; }
 
@@ -44,6 +60,8 @@ private:
     QMdiArea *m_area;
     QPointer<Alap> m_menu;
     QPointer<Felir> m_felir;
+    QMap<QString, Factory> m_factories;
+    QMap<QString, QPointer<QWidget>> m_windows;
     bool m_finished = false;
     int m_exitCode = 0;
 };

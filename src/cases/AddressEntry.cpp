@@ -1,0 +1,7 @@
+#include "AddressEntry.h"
+
+namespace cases {
+
+AddressEntry::AddressEntry(QObject *parent) : QObject(parent) {}
+
+} // namespace cases

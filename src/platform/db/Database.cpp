@@ -30,19 +30,55 @@ QString stripSemicolon(QString sql)
     return sql;
 }
 
-// "SELECT list INTO table FROM rest" makes a table: SQLite writes it as CREATE TABLE ... AS.
-QString translateSelectInto(const QString &sql)
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+// Where a keyword stands outside quotes, brackets and parentheses; -1 when it does not.
+int findKeyword(const QString &sql, QLatin1String word, int from)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^SELECT\\s+(.*?)\\s+INTO\\s+(\\[[^\\]]+\\]|\"[^\"]+\"|[\\w]+)\\s+(FROM\\s.*)$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    const auto m = re.match(sql);
-    if (!m.hasMatch())
-        return sql;
-    return QStringLiteral("CREATE TABLE %1 AS SELECT %2 %3").arg(m.captured(2), m.captured(1), m.captured(3));
+    const int n = static_cast<int>(sql.size());
+    int depth = 0;
+    for (int i = from; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            int e = sql.indexOf(close, i + 1);
+            while (e >= 0 && close != QLatin1Char(']') && e + 1 < n && sql[e + 1] == close)
+                e = sql.indexOf(close, e + 2);
+            if (e < 0)
+                return -1;
+            i = e;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (depth == 0 && (i == 0 || !isWordChar(sql[i - 1])) &&
+                   QStringView(sql).mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0 &&
+                   (i + word.size() >= n || !isWordChar(sql[i + word.size()]))) {
+            return i;
+        }
+    }
+    return -1;
 }
 
-bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+// "SELECT list INTO table FROM rest" makes a table: SQLite writes it as CREATE TABLE ... AS.
+// An INTO inside a literal or a subquery is not the make-table's.
+QString translateSelectInto(const QString &sql)
+{
+    static const QRegularExpression head(QStringLiteral("^SELECT\\s"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression target(QStringLiteral("^INTO\\s+(\\[[^\\]]+\\]|\"[^\"]+\"|[\\w]+)\\s+(FROM\\s.*)$"),
+                                           QRegularExpression::CaseInsensitiveOption |
+                                               QRegularExpression::DotMatchesEverythingOption);
+    if (!head.match(sql).hasMatch())
+        return sql;
+    const int into = findKeyword(sql, QLatin1String("INTO"), 6);
+    const int from = findKeyword(sql, QLatin1String("FROM"), 6);
+    if (into < 0 || (from >= 0 && from < into))
+        return sql;
+    const auto m = target.match(sql.mid(into));
+    if (!m.hasMatch())
+        return sql;
+    return QStringLiteral("CREATE TABLE %1 AS SELECT %2 %3").arg(m.captured(1), sql.mid(6, into - 6).trimmed(), m.captured(2));
+}
 
 // SQLite takes no table name before a SET target ("SET ugyek.kezdete = ..."): drop it.
 QString translateUpdateTargets(const QString &sql)
@@ -248,6 +284,11 @@ sqlite3 *Database::handle() const
 void Database::registerFunctions()
 {
     sqlite3 *h = handle();
+    // A double-quoted name that names no column must be an error, not a text constant.
+    if (h) {
+        sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    }
     if (!h || kalvora_sqlite_register(h) != SQLITE_OK)
         throw DbError(ErrorCode::General, QStringLiteral("The text comparison of the database could not be set up."));
 }
@@ -280,12 +321,18 @@ std::unique_ptr<Database> Database::connect(const QString &path)
     if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
         d->fail(q.lastError(), QString());
     q.finish();
-    // A rollback journal keeps every committed change in the database file itself,
-    // so a byte copy of the closed file is a whole backup. Another instance may hold
-    // the file meanwhile; then it is already in this mode or will be set by its opener.
+    return d;
+}
+
+// A rollback journal keeps every committed change in the database file itself, so a
+// byte copy of the closed file is a whole backup. Set only on a file known to be ours:
+// the change rewrites the header. Another instance may hold the file meanwhile; then it
+// is already in this mode or will be set by its opener.
+void Database::useRollbackJournal()
+{
+    QSqlQuery q(connection());
     q.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
     q.finish();
-    return d;
 }
 
 std::unique_ptr<Database> Database::open(const QString &path, const Account &account)
@@ -333,6 +380,7 @@ std::unique_ptr<Database> Database::open(const QString &path, const Account &acc
     if (id.rows.isEmpty() || id.rows.first().value(0).toString() != wg.databaseId())
         throw DbError(ErrorCode::WorkgroupMismatch, QStringLiteral("The workgroup file %1 does not belong to the database %2.")
                                                         .arg(account.workgroupPath, path));
+    d->useRollbackJournal();
     return d;
 }
 
@@ -343,6 +391,7 @@ std::unique_ptr<Database> Database::create(const QString &path, const Account &a
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const Workgroup wg = Workgroup::create(account.name, account.password, id);
     auto d = connect(path);
+    d->useRollbackJournal();
     d->execute(Query(QStringLiteral("CREATE TABLE msys_workgroup (id TEXT NOT NULL)")));
     d->execute(Query(QStringLiteral("INSERT INTO msys_workgroup (id) VALUES (?)"), {id}));
     wg.write(account.workgroupPath);

@@ -81,6 +81,7 @@ public:
 private:
     Database(QString path, QString connectionName);
     static std::unique_ptr<Database> connect(const QString &path);
+    void useRollbackJournal();
     void registerFunctions();
     bool hasTableRaw(const QString &name) const;
 

@@ -20,7 +20,8 @@ int main(int argc, char *argv[])
     ui::WidgetMessageBoxes boxes;
     ui::DialogRunner dialogs;
     io::Clock clock;
-    core::Program program(QCoreApplication::applicationDirPath(), core::Services{&boxes, &dialogs, &clock});
+    ui::DialogProgress progress;
+    core::Program program(QCoreApplication::applicationDirPath(), core::Services{&boxes, &dialogs, &clock, &progress});
 
     core::Frame frame(program);
     cases::registerWindows(frame);

@@ -2,6 +2,9 @@
 
 #include "Captions.h"
 #include "Dataeler.h"
+#include "JetConverter.h"
+#include "OfficeSchema.h"
+#include "OfficeSchema.h"
 #include "Program.h"
 #include "Upgrade.h"
 
@@ -42,6 +45,29 @@ bool isTrue(const QVariant &v)
         return ok ? d != 0 : s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
     }
     return v.toDouble() != 0;
+}
+
+// A database of the older engine is brought over once, before it is opened; the old
+// files stay beside it under the names "<name>.jet".
+void convertJetDatabase(Program &program, const QString &folder, const AccountSettings &account)
+{
+    Adateler &s = program.state();
+    ui::Progress *progress = program.services().progress;
+    const QString name = QFileInfo(s.adatfajl).fileName();
+    auto report = [&](qint64 done, qint64 total) {
+        if (progress)
+            progress->show(QStringLiteral("%1: %2 of %3 rows brought over").arg(name).arg(done).arg(total), done, total);
+    };
+    try {
+        db::jet::JetConverter::convertInPlace(folder, name, db::Account{s.mdwfajl, account.name, account.password},
+                                              officeKeys(), report);
+    } catch (...) {
+        if (progress)
+            progress->finish();
+        throw;
+    }
+    if (progress)
+        progress->finish();
 }
 
 } // namespace
@@ -138,10 +164,20 @@ OpenResult adatmegnyit(Program &program)
     const AccountSettings account = program.accountSettings();
     if (!account.problem.isEmpty())
         throw db::DbError(db::ErrorCode::InvalidAccount, account.problem);
+    if (db::fileKind(s.adatfajl) == db::FileKind::Jet)
+        convertJetDatabase(program, folder, account);
     s.adatbazis = db::Database::open(s.adatfajl, db::Account{s.mdwfajl, account.name, account.password});
 
     // 11.
     adatbazisfrissit(*s.adatbazis, s.kozosrst);
+    // A database made before the list-order indexes existed gets them now; one that
+    // cannot take them (read-only, locked, a table without the column) lists more slowly.
+    for (const QString &sql : listOrderIndexes()) {
+        try {
+            s.adatbazis->execute(db::Query(sql));
+        } catch (const db::DbError &) {
+        }
+    }
 
     // 12. A single lawyer is everybody's default.
     s.kozosrst = s.adatbazis->openRecordset(db::Query(QStringLiteral("SELECT * FROM ugyvedek")));

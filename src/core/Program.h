@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "DialogRunner.h"
 #include "MessageBoxes.h"
+#include "Progress.h"
 #include "Recordset.h"
 
 #include <QString>
@@ -29,6 +30,7 @@ struct Services {
     ui::MessageBoxes *boxes = nullptr;
     ui::DialogRunner *dialogs = nullptr;
     io::Clock *clock = nullptr;
+    ui::Progress *progress = nullptr; // none: long operations show nothing
 };
 
 // The database account: the settings beside the program (kalvora.conf).

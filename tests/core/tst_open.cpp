@@ -38,6 +38,8 @@ private slots:
     void engineErrors_data();
     void engineErrors();
     void reopenReturnsToStartState();
+    void jetDatabaseIsBroughtOverFirst();
+    void damagedJetDatabaseChangesNothing();
     void folderChooserWritesSettings();
     void folderChooserClosedWritesNothing();
 };
@@ -272,6 +274,58 @@ void TestOpen::reopenReturnsToStartState()
     QCOMPARE(s.aktjog, QString(20, QLatin1Char('1')));
     QCOMPARE(s.aktnyelv, 1);
     QCOMPARE(s.aktalapugyv, QString());
+}
+
+namespace {
+QString jetSample()
+{
+    const QString path = qEnvironmentVariable("KALVORA_SHARED_DIR") + "/fixtures/jet4-sample.mdb";
+    return QFile::exists(path) ? path : QString();
+}
+} // namespace
+
+void TestOpen::jetDatabaseIsBroughtOverFirst()
+{
+    if (jetSample().isEmpty())
+        QSKIP("The Jet sample file is not here (KALVORA_SHARED_DIR/fixtures/jet4-sample.mdb).");
+    TestOffice office;
+    QFile::remove(office.databasePath());
+    QFile::remove(office.workgroupPath());
+    QVERIFY(QFile::copy(jetSample(), office.databasePath()));
+    test::writeFile(office.workgroupPath(), "the old engine's workgroup file");
+    const QByteArray jetBytes = test::readFile(office.databasePath());
+    // The sample holds none of our tables: it is brought over, then the open fails on
+    // the missing lookup list, as on any database without it.
+    try {
+        core::adatmegnyit(office.program());
+        QFAIL("a database without our tables opened");
+    } catch (const db::DbError &e) {
+        QCOMPARE(e.code(), db::ErrorCode::NoSuchTable);
+    }
+    QCOMPARE(db::fileKind(office.databasePath()), db::FileKind::SQLite);
+    QCOMPARE(test::readFile(office.databasePath() + ".jet"), jetBytes);
+    QCOMPARE(test::readFile(office.workgroupPath() + ".jet"), QByteArray("the old engine's workgroup file"));
+    auto d = office.openDirect();
+    QVERIFY(d->hasTable("Fruit"));
+    // The next open takes the converted file as it is.
+    QVERIFY_THROWS_EXCEPTION(db::DbError, core::adatmegnyit(office.program()));
+    QCOMPARE(test::readFile(office.databasePath() + ".jet"), jetBytes);
+}
+
+void TestOpen::damagedJetDatabaseChangesNothing()
+{
+    TestOffice office;
+    QByteArray garbage("\x00\x01\x00\x00Standard Jet DB\x00", 20);
+    garbage += QByteArray(5000, 'x');
+    test::writeFile(office.databasePath(), garbage);
+    const auto before = snapshot(office.dataFolder());
+    try {
+        core::adatmegnyit(office.program());
+        QFAIL("a damaged Jet file opened");
+    } catch (const db::DbError &e) {
+        QVERIFY2(e.text().contains(office.databasePath()) || e.text().contains("Kalvora.mdb"), qPrintable(e.text()));
+    }
+    QCOMPARE(snapshot(office.dataFolder()), before);
 }
 
 void TestOpen::folderChooserWritesSettings()

@@ -160,10 +160,14 @@ void requireWritableFolder(const QString &folder)
                           .arg(folder, probe.errorString()));
 }
 
+// A date becomes the text the program writes its dates in: "yyyy.mm.dd", with the time
+// only when it has one, as the engine turned a date into text. So an older case table
+// whose dates were still Date columns fits the 15-character text columns of the upgrade.
 QString dateText(const QDateTime &d)
 {
-    return d.toString(d.time().msec() ? QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")
-                                      : QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    if (d.time() == QTime(0, 0))
+        return d.toString(QStringLiteral("yyyy.MM.dd"));
+    return d.toString(d.time().msec() ? QStringLiteral("yyyy.MM.dd hh:mm:ss.zzz") : QStringLiteral("yyyy.MM.dd hh:mm:ss"));
 }
 
 struct TablePlan {

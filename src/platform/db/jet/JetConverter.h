@@ -36,7 +36,7 @@ class JetConverter {
 public:
     // The column that holds a Jet column's values here; none for types that cannot be carried.
     static std::optional<ColumnDef> columnFor(const JetColumn &column);
-    // The value as it is written here: dates become text "yyyy-MM-dd hh:mm:ss".
+    // The value as it is written here: dates become text "yyyy.mm.dd" (and the time when they have one).
     static QVariant valueFor(const QVariant &jetValue);
 
     // Writes every user table of the Jet file, its rows and then the keys into a new

@@ -42,6 +42,15 @@ AccountSettings Program::accountSettings() const
     return a;
 }
 
+QString Program::serialDevice(int comPort) const
+{
+    const QString fallback = QStringLiteral("/dev/ttyS%1").arg(comPort - 1);
+    // Read at each call, as the dialler reads its settings row at each call.
+    QSettings s(programFile(QStringLiteral("kalvora.conf")), QSettings::IniFormat);
+    const QString mapped = s.value(QStringLiteral("serial/com%1").arg(comPort)).toString().trimmed();
+    return mapped.isEmpty() ? fallback : mapped;
+}
+
 bool Program::hasRight(int n) const
 {
     return n >= 1 && n <= m_state.aktjog.size() && m_state.aktjog.at(n - 1) == QLatin1Char('1');

@@ -60,6 +60,9 @@ public:
 
     // Read afresh at each database open, so a changed file takes effect there.
     AccountSettings accountSettings() const;
+    // The serial device of COM port n: /dev/ttyS(n-1), unless kalvora.conf maps the
+    // number to another device ([serial] comN=/dev/ttyUSB0).
+    QString serialDevice(int comPort) const;
 
     // Right n (from 1) is granted when character n of the rights string is exactly "1".
     bool hasRight(int n) const;

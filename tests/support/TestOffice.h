@@ -38,10 +38,17 @@ public:
     QStringList shown; // object names of the windows run
 };
 
+// Each reading moves the time on by stepMs, so a busy wait ends without real waiting.
 class FixedClock : public io::Clock {
 public:
-    QDateTime now() const override { return time; }
-    QDateTime time{QDate(2026, 12, 19), QTime(9, 30)};
+    QDateTime now() const override
+    {
+        const QDateTime t = time;
+        time = time.addMSecs(stepMs);
+        return t;
+    }
+    mutable QDateTime time{QDate(2026, 12, 19), QTime(9, 30)};
+    qint64 stepMs = 0;
 };
 
 // A temporary office: a program folder with velk.ini and kalvora.conf, and a data

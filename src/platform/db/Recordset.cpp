@@ -247,6 +247,22 @@ bool Recordset::seek(const QVariantList &key)
         throw DbError(ErrorCode::General, QStringLiteral("No index is set for the seek."));
     if (key.size() != m_orderColumns.size())
         throw DbError(ErrorCode::General, QStringLiteral("The seek needs one value per index column."));
+    // A key that is not there is told by one index lookup; only a found key's
+    // position in index order is counted.
+    {
+        QStringList conditions;
+        for (const QString &c : m_orderColumns)
+            conditions << quoteIdentifier(c) + QStringLiteral(" = ?");
+        const auto found = m_db->select(Query(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
+                                                  .arg(quoteIdentifier(m_table), conditions.join(QStringLiteral(" AND "))),
+                                              key));
+        if (found.rows.isEmpty()) {
+            m_deletedCurrent = false;
+            m_noMatch = true;
+            m_pos = -1;
+            return false;
+        }
+    }
     // Rows before the key in index order (Nulls sort first) give the key's position.
     QString sql;
     if (m_orderColumns.size() == 1) {

@@ -40,7 +40,8 @@ public:
     QVariant value(int column) const;
 
     // Walks from the first row for a row whose field equals the value as the database
-    // compares (letter case ignored for text); stays there or ends with no current row.
+    // compares (letter case ignored for text). Without a match, noMatch() is true and the
+    // current row stays where it was.
     bool findFirst(const QString &field, const QVariant &value);
     bool findNext(const QString &field, const QVariant &value);
 

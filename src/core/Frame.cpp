@@ -20,6 +20,9 @@ Frame::Frame(Program &program, QWidget *parent) : QMainWindow(parent), m_program
     m_area = new QMdiArea(this);
     m_area->setObjectName(QStringLiteral("munkaterulet"));
     m_area->setBackground(palette().brush(QPalette::Dark));
+    // Each window opens in the state its design gives; the maximized main menu must not pass
+    // its state on to the window activated after it (the caption table stands beside it).
+    m_area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     setCentralWidget(m_area);
     resize(1024, 720);
     connect(m_area, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow *w) {

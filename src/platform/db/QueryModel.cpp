@@ -129,7 +129,7 @@ bool QueryModel::setData(const QModelIndex &index, const QVariant &value, int ro
 Qt::ItemFlags QueryModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.isValid() && !m_target.isEmpty() && m_fields.value(index.column()) != m_keyColumn)
+    if (index.isValid() && !m_target.isEmpty() && (m_keyEditable || m_fields.value(index.column()) != m_keyColumn))
         f |= Qt::ItemIsEditable;
     return f;
 }

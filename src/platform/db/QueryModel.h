@@ -28,6 +28,9 @@ public:
     int fieldIndex(const QString &name) const; // exact letter case, -1 when absent
 
     void setWriteTarget(const QString &table, const QString &keyColumn);
+    // The key column is read-only unless a window lets its key be changed too; the row
+    // is then still found by the key it was read with.
+    void setKeyEditable(bool editable) { m_keyEditable = editable; }
     bool hasPendingEdit(int row) const { return m_edits.contains(row); }
     bool submitRow(int row); // false on a database error: the edit stays, writeFailed is emitted
     bool submitAll();
@@ -60,6 +63,7 @@ private:
     mutable QList<int> m_recent; // pages, most recently used last
     QString m_target;
     QString m_keyColumn;
+    bool m_keyEditable = false;
     QMap<int, QMap<int, QVariant>> m_edits; // row -> column -> value
 };
 

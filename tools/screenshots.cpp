@@ -121,7 +121,7 @@ int main(int argc, char *argv[])
             return 1;
         core::Alap *menu = frame.mainMenu();
         save(&frame, QStringLiteral("%1/Alap-%2.png").arg(out).arg(language));
-        for (const char *button : {"g1", "g8", "g9"})
+        for (const char *button : {"g8", "g9"})
             menu->press(QString::fromLatin1(button));
         frame.showCaptionTable();
         save(&frame, QStringLiteral("%1/felir-%2.png").arg(out).arg(language));
@@ -139,6 +139,8 @@ int main(int argc, char *argv[])
             frame.showWindow(client);
             save(&frame, QStringLiteral("%1/Ugyfelek-%2.png").arg(out).arg(language));
         }
+        // Last: an opened login takes every right away until somebody logs in.
+        menu->press(QStringLiteral("g1"));
         frame.finish(0);
     }
     return 0;

@@ -23,12 +23,6 @@ namespace core {
 
 namespace {
 
-// Design colours are written blue-green-red.
-QColor bgr(quint32 v)
-{
-    return QColor(v & 0xff, (v >> 8) & 0xff, (v >> 16) & 0xff);
-}
-
 QLineEdit *labelBox(QWidget *parent, const QString &name, const QString &text, qreal points, bool bold)
 {
     auto *e = new QLineEdit(text, parent);
@@ -43,8 +37,8 @@ QLineEdit *labelBox(QWidget *parent, const QString &name, const QString &text, q
     f.setBold(bold);
     e->setFont(f);
     QPalette p = e->palette();
-    p.setColor(QPalette::Base, bgr(0x808080));
-    p.setColor(QPalette::Text, bgr(0xFFFF80));
+    p.setColor(QPalette::Base, ui::bgr(0x808080));
+    p.setColor(QPalette::Text, ui::bgr(0xFFFF80));
     e->setPalette(p);
     return e;
 }
@@ -56,7 +50,7 @@ Alap::Alap(Program &program, Frame &frame) : ui::Form(QStringLiteral("Alap")), m
     setWindowTitle(QStringLiteral("Alap"));
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, bgr(0x808080));
+    pal.setColor(QPalette::Window, ui::bgr(0x808080));
     setPalette(pal);
 
     auto *canvas = new QWidget(this);
@@ -111,14 +105,14 @@ Alap::Alap(Program &program, Frame &frame) : ui::Form(QStringLiteral("Alap")), m
         pb->setObjectName(QString::fromLatin1(b.name));
         pb->setAutoFillBackground(true);
         QPalette p = pb->palette();
-        p.setColor(QPalette::Button, bgr(b.colour));
+        p.setColor(QPalette::Button, ui::bgr(b.colour));
         p.setColor(QPalette::ButtonText, Qt::black);
         pb->setPalette(p);
         // The platform style would paint over the design colour.
         pb->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: black; border: 1px solid #404040; }"
                                          "QPushButton:focus { border: 2px solid black; }"
                                          "QPushButton:pressed { border-style: inset; }")
-                              .arg(bgr(b.colour).name()));
+                              .arg(ui::bgr(b.colour).name()));
         place(pb, b.k, b.top, b.width, 495);
         const QString name = pb->objectName();
         connect(pb, &QPushButton::clicked, this, [this, name] { press(name); });

@@ -22,12 +22,6 @@ namespace core {
 
 namespace {
 
-// Design colours are written blue-green-red.
-QColor bgr(quint32 v)
-{
-    return QColor(v & 0xff, (v >> 8) & 0xff, (v >> 16) & 0xff);
-}
-
 const quint32 kTeal = 0x808000;
 const quint32 kCyan = 0xFFFF00;
 
@@ -83,7 +77,7 @@ Felir::Felir(Program &program, QWidget *parent) : ui::Form(QStringLiteral("felir
     setWindowTitle(QStringLiteral("Feliratok"));
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, bgr(kTeal));
+    pal.setColor(QPalette::Window, ui::bgr(kTeal));
     setPalette(pal);
 
     auto *title = new QLineEdit(QStringLiteral("Feliratok"), this);
@@ -98,8 +92,8 @@ Felir::Felir(Program &program, QWidget *parent) : ui::Form(QStringLiteral("felir
     big.setBold(true);
     title->setFont(big);
     QPalette tp = title->palette();
-    tp.setColor(QPalette::Base, bgr(kTeal));
-    tp.setColor(QPalette::Text, bgr(kCyan));
+    tp.setColor(QPalette::Base, ui::bgr(kTeal));
+    tp.setColor(QPalette::Text, ui::bgr(kCyan));
     title->setPalette(tp);
 
     m_grid = new CaptionGrid(this);

@@ -37,20 +37,6 @@ void place(QWidget *w, int left, int top, int width, int height)
                    ui::twipsToPixelsY(height, w));
 }
 
-// The widths of the columns the boxes feed; the new database's when the file gives none.
-int columnWidth(Program &program, const QString &column, int fallback)
-{
-    if (db::Database *d = program.database()) {
-        try {
-            for (const db::ColumnDef &c : d->columns(QStringLiteral("felhasznalo")))
-                if (c.name.compare(column, Qt::CaseInsensitive) == 0 && c.kind == db::ColumnKind::Text && c.size > 0)
-                    return c.size;
-        } catch (const db::DbError &) {
-        }
-    }
-    return fallback;
-}
-
 bool isEnter(const QKeyEvent *k)
 {
     return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !k->isAutoRepeat();
@@ -81,14 +67,14 @@ void Login::design()
     place(labelBox(this, QStringLiteral("sz2"), QStringLiteral("Felhasználó:"), right), 120, 840, 1560, 330);
     m_login1 = new QLineEdit(this);
     m_login1->setObjectName(QStringLiteral("login1"));
-    m_login1->setMaxLength(columnWidth(m_program, QStringLiteral("loginnev"), 50));
+    m_login1->setMaxLength(m_program.textSize(QStringLiteral("felhasznalo"), QStringLiteral("loginnev"), 50));
     place(m_login1, 1800, 840, 2760, 330);
 
     place(labelBox(this, QStringLiteral("sz3"), QStringLiteral("Jelszó:"), right), 120, 1290, 1560, 330);
     m_login2 = new QLineEdit(this);
     m_login2->setObjectName(QStringLiteral("login2"));
     m_login2->setEchoMode(QLineEdit::Password);
-    m_login2->setMaxLength(columnWidth(m_program, QStringLiteral("jelszo"), 255));
+    m_login2->setMaxLength(m_program.textSize(QStringLiteral("felhasznalo"), QStringLiteral("jelszo"), 255));
     m_login2->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     place(m_login2, 1800, 1290, 2760, 330);
 

@@ -13,12 +13,6 @@ namespace core {
 
 namespace {
 
-// Design colours are written blue-green-red.
-QColor bgr(quint32 v)
-{
-    return QColor(v & 0xff, (v >> 8) & 0xff, (v >> 16) & 0xff);
-}
-
 const quint32 kTeal = 0x808000;
 const quint32 kCyan = 0xFFFF00;
 const quint32 kWhite = 0xFFFFFF;
@@ -33,7 +27,7 @@ void place(QWidget *w, int left, int top, int width, int height)
 void colour(QWidget *w, QPalette::ColorRole role, quint32 value)
 {
     QPalette p = w->palette();
-    p.setColor(role, bgr(value));
+    p.setColor(role, ui::bgr(value));
     w->setPalette(p);
 }
 
@@ -58,20 +52,6 @@ QLineEdit *dataBox(QWidget *parent, const QString &name, int maxLength)
     colour(e, QPalette::Base, kWhite);
     colour(e, QPalette::Text, 0);
     return e;
-}
-
-// The box takes no more than its column holds, so the row can always be written.
-int columnSize(Program &program, const QString &table, const QString &column, int fallback)
-{
-    if (db::Database *d = program.database()) {
-        try {
-            for (const db::ColumnDef &c : d->columns(table))
-                if (c.name.compare(column, Qt::CaseInsensitive) == 0 && c.kind == db::ColumnKind::Text && c.size > 0)
-                    return c.size;
-        } catch (const db::DbError &) {
-        }
-    }
-    return fallback;
 }
 
 } // namespace
@@ -100,10 +80,10 @@ void Param::design()
     // A plain list with typing: no completion and no new items from what is typed.
     m_nyelve->setCompleter(nullptr);
     m_nyelve->setInsertPolicy(QComboBox::NoInsert);
-    m_nyelve->lineEdit()->setMaxLength(columnSize(m_program, QStringLiteral("nyelvek"), QStringLiteral("nyelvnev"), 50));
+    m_nyelve->lineEdit()->setMaxLength(m_program.textSize(QStringLiteral("nyelvek"), QStringLiteral("nyelvnev"), 50));
     colour(m_nyelve, QPalette::Base, kWhite);
-    m_modemport = dataBox(this, QStringLiteral("modemport"), columnSize(m_program, parameterek, QStringLiteral("modemport"), 10));
-    m_elotag = dataBox(this, QStringLiteral("elotag"), columnSize(m_program, parameterek, QStringLiteral("elotag"), 20));
+    m_modemport = dataBox(this, QStringLiteral("modemport"), m_program.textSize(parameterek, QStringLiteral("modemport"), 10));
+    m_elotag = dataBox(this, QStringLiteral("elotag"), m_program.textSize(parameterek, QStringLiteral("elotag"), 20));
 
     place(labelBox(this, QStringLiteral("sz4"), QStringLiteral("Alapnyelv")), 240, 840, 1800, 360);
     place(m_nyelve, 2160, 840, 3000, 360);

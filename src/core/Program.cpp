@@ -51,6 +51,19 @@ QString Program::serialDevice(int comPort) const
     return mapped.isEmpty() ? fallback : mapped;
 }
 
+int Program::textSize(const QString &table, const QString &column, int fallback) const
+{
+    if (const db::Database *d = m_state.adatbazis.get()) {
+        try {
+            for (const db::ColumnDef &c : d->columns(table))
+                if (c.name.compare(column, Qt::CaseInsensitive) == 0 && c.kind == db::ColumnKind::Text && c.size > 0)
+                    return c.size;
+        } catch (const db::DbError &) {
+        }
+    }
+    return fallback;
+}
+
 bool Program::hasRight(int n) const
 {
     return n >= 1 && n <= m_state.aktjog.size() && m_state.aktjog.at(n - 1) == QLatin1Char('1');

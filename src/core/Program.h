@@ -64,6 +64,10 @@ public:
     // number to another device ([serial] comN=/dev/ttyUSB0).
     QString serialDevice(int comPort) const;
 
+    // How many characters a text column holds, for the box that feeds it; the fallback
+    // when the database gives no size.
+    int textSize(const QString &table, const QString &column, int fallback) const;
+
     // Right n (from 1) is granted when character n of the rights string is exactly "1".
     bool hasRight(int n) const;
 

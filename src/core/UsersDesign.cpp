@@ -11,12 +11,6 @@ namespace core {
 
 namespace {
 
-// Design colours are written blue-green-red.
-QColor bgr(quint32 v)
-{
-    return QColor(v & 0xff, (v >> 8) & 0xff, (v >> 16) & 0xff);
-}
-
 const quint32 kTeal = 0x808000;
 const quint32 kCyan = 0xFFFF00;
 const quint32 kYellow = 0x00FFFF;
@@ -36,23 +30,10 @@ QLineEdit *labelBox(QWidget *parent, const QString &name, const QString &text, q
     e->setFocusPolicy(Qt::NoFocus);
     e->setContextMenuPolicy(Qt::NoContextMenu);
     QPalette p = e->palette();
-    p.setColor(QPalette::Base, bgr(kTeal));
-    p.setColor(QPalette::Text, bgr(colour));
+    p.setColor(QPalette::Base, ui::bgr(kTeal));
+    p.setColor(QPalette::Text, ui::bgr(colour));
     e->setPalette(p);
     return e;
-}
-
-int columnWidth(Program &program, const QString &table, const QString &column, int fallback)
-{
-    if (db::Database *d = program.database()) {
-        try {
-            for (const db::ColumnDef &c : d->columns(table))
-                if (c.name.compare(column, Qt::CaseInsensitive) == 0 && c.kind == db::ColumnKind::Text && c.size > 0)
-                    return c.size;
-        } catch (const db::DbError &) {
-        }
-    }
-    return fallback;
 }
 
 } // namespace
@@ -65,7 +46,7 @@ void Users::design()
     setFixedSize(ui::twipsToPixelsX(8400, this), ui::twipsToPixelsY(6480, this));
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, bgr(kTeal));
+    pal.setColor(QPalette::Window, ui::bgr(kTeal));
     setPalette(pal);
 
     QLineEdit *title = labelBox(this, QStringLiteral("sz1"), QStringLiteral("Felhasználók"), kCyan);
@@ -87,24 +68,24 @@ void Users::design()
     };
     m_felhnev = new QLineEdit(this);
     m_felhnev->setObjectName(QStringLiteral("felhnev"));
-    m_felhnev->setMaxLength(columnWidth(m_program, felhasznalo, QStringLiteral("felhnev"), 50));
+    m_felhnev->setMaxLength(m_program.textSize(felhasznalo, QStringLiteral("felhnev"), 50));
     field(QStringLiteral("sz2"), QStringLiteral("Név"), 720, m_felhnev);
 
     m_loginnev = new QLineEdit(this);
     m_loginnev->setObjectName(QStringLiteral("loginnev"));
-    m_loginnev->setMaxLength(columnWidth(m_program, felhasznalo, QStringLiteral("loginnev"), 50));
+    m_loginnev->setMaxLength(m_program.textSize(felhasznalo, QStringLiteral("loginnev"), 50));
     field(QStringLiteral("sz3"), QStringLiteral("Login név"), 1110, m_loginnev);
 
     m_jelszo = new QLineEdit(this);
     m_jelszo->setObjectName(QStringLiteral("jelszo"));
     m_jelszo->setEchoMode(QLineEdit::Password);
     m_jelszo->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-    m_jelszo->setMaxLength(columnWidth(m_program, felhasznalo, QStringLiteral("jelszo"), 255));
+    m_jelszo->setMaxLength(m_program.textSize(felhasznalo, QStringLiteral("jelszo"), 255));
     field(QStringLiteral("sz4"), QStringLiteral("Jelszó"), 1500, m_jelszo);
 
     m_nyelve = new LockableComboBox(this);
     m_nyelve->setObjectName(QStringLiteral("nyelve"));
-    m_nyelve->lineEdit()->setMaxLength(columnWidth(m_program, QStringLiteral("nyelvek"), QStringLiteral("nyelvnev"), 50));
+    m_nyelve->lineEdit()->setMaxLength(m_program.textSize(QStringLiteral("nyelvek"), QStringLiteral("nyelvnev"), 50));
     field(QStringLiteral("sz5"), QStringLiteral("Nyelv"), 1890, m_nyelve);
 
     m_felhnyelv = new QLineEdit(this);
@@ -113,7 +94,7 @@ void Users::design()
 
     m_alapugyved = new LockableComboBox(this);
     m_alapugyved->setObjectName(QStringLiteral("alapugyved"));
-    m_alapugyved->lineEdit()->setMaxLength(columnWidth(m_program, felhasznalo, QStringLiteral("alapugyv"), 50));
+    m_alapugyved->lineEdit()->setMaxLength(m_program.textSize(felhasznalo, QStringLiteral("alapugyv"), 50));
     field(QStringLiteral("sz19"), QStringLiteral("Alapértelmezett ügyvéd"), 2280, m_alapugyved);
 
     place(labelBox(this, QStringLiteral("sz16"), QStringLiteral("Jogosultságok:"), kCyan), 3120, 2760, 3000, 330);
@@ -153,7 +134,7 @@ void Users::design()
         b->setAutoDefault(false);
         if (buttons[i].colour) {
             QPalette p = b->palette();
-            p.setColor(QPalette::Button, bgr(buttons[i].colour));
+            p.setColor(QPalette::Button, ui::bgr(buttons[i].colour));
             p.setColor(QPalette::ButtonText, Qt::black);
             b->setPalette(p);
         }

@@ -127,6 +127,11 @@ QString controlText(const QWidget *c)
     return {};
 }
 
+QColor bgr(quint32 v)
+{
+    return QColor(v & 0xff, (v >> 8) & 0xff, (v >> 16) & 0xff);
+}
+
 namespace {
 qreal dpi(const QWidget *w, bool x)
 {

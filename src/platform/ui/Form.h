@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QDialog>
 #include <QWidget>
 
@@ -53,6 +54,9 @@ QWidget *control(QWidget *window, const QString &name);
 // Sets a label box's text or a button's caption; false when the control takes neither.
 bool setControlText(QWidget *control, const QString &text);
 QString controlText(const QWidget *control);
+
+// Colours of the window designs are written blue-green-red.
+QColor bgr(quint32 value);
 
 // 1440 twips to the inch, at the screen's logical resolution.
 int twipsToPixelsX(int twips, const QWidget *w = nullptr);

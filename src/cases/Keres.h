@@ -1,12 +1,22 @@
 #pragma once
 
 #include "Form.h"
+#include "GridLayout.h"
 #include "Query.h"
+
+#include <QList>
+
+class QLineEdit;
+class QTableView;
 
 namespace core {
 class Frame;
 class Program;
 } // namespace core
+
+namespace db {
+class QueryModel;
+}
 
 namespace cases {
 
@@ -23,12 +33,31 @@ public:
     // The key of the row chosen last (hidden box ksorsz).
     QString ksorsz() const;
 
+    // The search: the list narrowed by the five prefix boxes.
     void szukites();
 
+protected:
+    void load() override;
+    void activate() override;
+    bool event(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
 private:
+    void design();
+    bool clientMode() const;
+    void runList(const db::Query &q);
+    void openCurrent();
+    void newRecord();
+    void closeHub();
+    QList<ui::GridColumn> columns() const;
+    QLineEdit *box(const QString &name) const;
+
     core::Program &m_program;
     core::Frame &m_frame;
     db::Query m_sqlstr;
+    db::QueryModel *m_forras = nullptr;
+    QTableView *m_grid = nullptr;
+    QList<QLineEdit *> m_ker;
 };
 
 } // namespace cases

@@ -170,6 +170,14 @@ OpenResult adatmegnyit(Program &program)
 
     // 11.
     adatbazisfrissit(*s.adatbazis, s.kozosrst);
+    // A database made before the list-order indexes existed gets them now; one that
+    // cannot take them (read-only, locked, a table without the column) lists more slowly.
+    for (const QString &sql : listOrderIndexes()) {
+        try {
+            s.adatbazis->execute(db::Query(sql));
+        } catch (const db::DbError &) {
+        }
+    }
 
     // 12. A single lawyer is everybody's default.
     s.kozosrst = s.adatbazis->openRecordset(db::Query(QStringLiteral("SELECT * FROM ugyvedek")));

@@ -94,6 +94,8 @@ void createOffice(const QString &dataFolder, const db::Account &account)
         d->beginTransaction();
         for (const TableDef &t : officeTables())
             d->createTable(t.name, t.columns, t.indexes);
+        for (const QString &sql : listOrderIndexes())
+            d->execute(db::Query(sql));
         fill(*d);
         d->commit();
         d->close();

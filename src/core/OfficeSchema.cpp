@@ -120,4 +120,12 @@ QMap<QString, QList<db::IndexDef>> officeKeys()
     return out;
 }
 
+QStringList listOrderIndexes()
+{
+    // The case list's order is an expression: without its index every first screen of
+    // the list waits for a sort of the whole table.
+    return {QStringLiteral("CREATE INDEX IF NOT EXISTS ugyfelek_listorder ON ugyfelek (unev1)"),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS ugyek_listorder ON ugyek (val(ugyszam), ugyszam)")};
+}
+
 } // namespace core

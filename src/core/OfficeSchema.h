@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 namespace core {
 
@@ -19,5 +20,9 @@ const QList<TableDef> &officeTables();
 
 // The key indexes by table name (lower case), for a database brought over from elsewhere.
 QMap<QString, QList<db::IndexDef>> officeKeys();
+
+// Indexes that serve the search hub's list orders, as statements that make them when
+// missing: a new office gets them with its tables, an older database at its open.
+QStringList listOrderIndexes();
 
 } // namespace core

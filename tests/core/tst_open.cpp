@@ -42,6 +42,7 @@ private slots:
     void damagedJetDatabaseChangesNothing();
     void folderChooserWritesSettings();
     void folderChooserClosedWritesNothing();
+    void listOrdersComeFromIndexes();
 };
 
 void TestOpen::settingsFolder_data()
@@ -358,6 +359,35 @@ void TestOpen::folderChooserClosedWritesNothing()
     chooser.setFolder("/");
     chooser.reject();
     QCOMPARE(test::readFile(office.programFolder() + "/velk.ini"), before);
+}
+
+// A database made before the list-order indexes existed gets them at its open, so
+// the first screen of a long list needs no sort.
+void TestOpen::listOrdersComeFromIndexes()
+{
+    TestOffice office;
+    const char *const lists[] = {
+        "SELECT ukod, unev1, uorszag FROM Ugyfelek ORDER BY unev1",
+        "SELECT ugyszam, unev1 FROM ugyek INNER JOIN ugyfelek ON ugyek.ugyfelkod = ugyfelek.ukod "
+        "ORDER BY val(ugyek.ugyszam), ugyek.ugyszam",
+    };
+    auto sorts = [](db::Database &d, const char *sql) {
+        QStringList plan;
+        for (const QVariantList &row : d.select(db::Query(QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromLatin1(sql))).rows)
+            plan << row.value(3).toString();
+        return plan.join(QLatin1Char('\n')).contains(QLatin1String("TEMP B-TREE"));
+    };
+    {
+        auto d = office.openDirect();
+        for (const char *sql : lists)
+            QVERIFY2(!sorts(*d, sql), sql); // a new office has them
+        for (const QVariantList &row : d->select(db::Query("SELECT name FROM sqlite_master WHERE name LIKE '%listorder'")).rows)
+            d->execute(db::Query(QStringLiteral("DROP INDEX ") + row.value(0).toString()));
+        QVERIFY(sorts(*d, lists[0]) && sorts(*d, lists[1]));
+    }
+    QCOMPARE(core::adatmegnyit(office.program()), core::OpenResult::Opened);
+    for (const char *sql : lists)
+        QVERIFY2(!sorts(*office.program().database(), sql), sql);
 }
 
 QTEST_MAIN(TestOpen)

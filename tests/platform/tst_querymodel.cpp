@@ -81,6 +81,8 @@ private slots:
     void failedWriteKeepsTheEdit();
     void gridWritesWhenTheRowChanges();
     void columnLayout();
+    void learnsItsLengthAsItIsScrolled_data();
+    void learnsItsLengthAsItIsScrolled();
 };
 
 void TestQueryModel::initTestCase()
@@ -351,6 +353,54 @@ void TestQueryModel::columnLayout()
     QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("PLZ"));
     QCOMPARE(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Helység"));
     QCOMPARE(grid->columnWidth(2), qRound(2400 * dpi / 1440.0));
+}
+
+void TestQueryModel::learnsItsLengthAsItIsScrolled_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::newRow("many pages") << 1000;
+    QTest::newRow("exactly one page") << 64;
+    QTest::newRow("a page and one row") << 65;
+}
+
+// A list that cannot be counted in time shows its first page and learns the rest as
+// the grid is scrolled to its end, in the query's order.
+void TestQueryModel::learnsItsLengthAsItIsScrolled()
+{
+    QFETCH(int, n);
+    d().beginTransaction();
+    for (int i = 0; i < n; ++i)
+        d().execute(Query("INSERT INTO ugyek (ugyszam, ugyfelkod) VALUES (?, ?)", {QStringLiteral("%1/2020").arg((i * 7919) % n), i}));
+    d().commit();
+    QueryModel model(&d());
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    // The tester would fetch from inside the model's own signals; the view fetches here.
+    tester.setUseFetchMore(false);
+    model.setCountBudget(0);
+    model.setQuery(Query("SELECT ugyszam FROM ugyek ORDER BY val(ugyszam), ugyszam"));
+    QVERIFY(model.canFetchMore());
+    QVERIFY(model.rowCount() > 0 && model.rowCount() <= n);
+    QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("0/2020"));
+
+    QTableView view;
+    view.setModel(&model);
+    view.resize(300, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    for (int guard = 0; model.canFetchMore() && guard < n; ++guard) {
+        view.scrollToBottom();
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(!model.canFetchMore());
+    QCOMPARE(model.rowCount(), n);
+    for (int r = 0; r < n; ++r)
+        QCOMPARE(model.data(model.index(r, 0)).toString(), QStringLiteral("%1/2020").arg(r));
+    QVERIFY(!model.data(model.index(n, 0)).isValid());
+
+    // A new query counts again: a short one at once.
+    model.setQuery(Query("SELECT ugyszam FROM ugyek WHERE ugyfelkod < 3"));
+    QCOMPARE(model.rowCount(), std::min(n, 3));
+    QVERIFY(!model.canFetchMore());
 }
 
 QTEST_MAIN(TestQueryModel)

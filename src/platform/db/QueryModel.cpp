@@ -3,13 +3,48 @@
 #include "Database.h"
 #include "Schema.h"
 
-#include <QRegularExpression>
+#include <QElapsedTimer>
+#include <sqlite3.h>
 
 namespace db {
 
 namespace {
-constexpr int kPage = 128;
-constexpr int kMaxPages = 24;
+constexpr int kPage = 64;
+constexpr int kMaxPages = 48;
+
+struct Deadline {
+    QElapsedTimer clock;
+    int ms = 0;
+    bool passed = false;
+};
+
+int stopAtDeadline(void *p)
+{
+    auto *d = static_cast<Deadline *>(p);
+    if (d->clock.elapsed() >= d->ms)
+        d->passed = true;
+    return d->passed ? 1 : 0;
+}
+
+// The handler is the connection's; it must not outlive the count.
+class ProgressGuard {
+public:
+    ProgressGuard(sqlite3 *h, Deadline *d) : m_h(h)
+    {
+        if (m_h)
+            sqlite3_progress_handler(m_h, 100, stopAtDeadline, d);
+    }
+    ~ProgressGuard()
+    {
+        if (m_h)
+            sqlite3_progress_handler(m_h, 0, nullptr, nullptr);
+    }
+    ProgressGuard(const ProgressGuard &) = delete;
+    ProgressGuard &operator=(const ProgressGuard &) = delete;
+
+private:
+    sqlite3 *m_h;
+};
 } // namespace
 
 QueryModel::QueryModel(Database *db, QObject *parent) : QAbstractTableModel(parent), m_db(db) {}
@@ -24,19 +59,78 @@ void QueryModel::setQuery(const Query &q)
     m_fields.clear();
     m_headers.clear();
     m_rows = 0;
+    m_complete = true;
     try {
         const QString sql = Database::translate(q.sql);
         const auto first = m_db->select(Query(QStringLiteral("SELECT * FROM (%1) LIMIT 0").arg(sql), q.params));
         m_fields = first.fields;
-        const auto count = m_db->select(Query(QStringLiteral("SELECT count(*) FROM (%1)").arg(sql), q.params));
-        m_rows = count.rows.isEmpty() ? 0 : count.rows.first().value(0).toInt();
+        // The first screen needs the first page anyway; a list shorter than a page is
+        // then counted already.
+        const QList<QVariantList> rows = readPage(0);
+        keepPage(0, rows);
+        m_rows = static_cast<int>(rows.size());
+        // A list that could not be counted in time is not tried again when it runs
+        // again (the hub's lists at each activation).
+        if (m_rows == kPage && (q == m_uncounted || !countWithinBudget(sql))) {
+            m_complete = false;
+            m_uncounted = q;
+        }
     } catch (...) {
         m_fields.clear();
+        m_pages.clear();
+        m_recent.clear();
         m_rows = 0;
+        m_complete = true;
         endResetModel();
         throw;
     }
     endResetModel();
+}
+
+// Sets the row count when the database counts the list within the budget.
+bool QueryModel::countWithinBudget(const QString &sql)
+{
+    Deadline deadline;
+    deadline.ms = m_countBudgetMs;
+    deadline.clock.start();
+    try {
+        ProgressGuard guard(m_db->handle(), &deadline);
+        const auto count = m_db->select(Query(QStringLiteral("SELECT count(*) FROM (%1)").arg(sql), m_query.params));
+        m_rows = count.rows.isEmpty() ? 0 : count.rows.first().value(0).toInt();
+        return true;
+    } catch (const DbError &) {
+        if (deadline.passed)
+            return false;
+        throw;
+    }
+}
+
+bool QueryModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && !m_complete;
+}
+
+// Reads the page after the last row known; while the count is open that is always a
+// whole page.
+void QueryModel::fetchMore(const QModelIndex &parent)
+{
+    if (parent.isValid() || m_complete)
+        return;
+    const int page = m_rows / kPage;
+    QList<QVariantList> rows;
+    try {
+        rows = readPage(page);
+    } catch (const DbError &) {
+        // The list ends where it can no longer be read.
+    }
+    if (rows.size() < kPage)
+        m_complete = true;
+    if (rows.isEmpty())
+        return;
+    beginInsertRows({}, m_rows, m_rows + static_cast<int>(rows.size()) - 1);
+    keepPage(page, rows);
+    m_rows += static_cast<int>(rows.size());
+    endInsertRows();
 }
 
 void QueryModel::refresh()
@@ -73,6 +167,24 @@ int QueryModel::cachedRows() const
     return n;
 }
 
+QList<QVariantList> QueryModel::readPage(int page) const
+{
+    // The query's own order is kept: the page is cut from it as it stands.
+    const QString sql = Database::translate(m_query.sql);
+    QVariantList params = m_query.params;
+    params << kPage << page * kPage;
+    return m_db->select(Query(QStringLiteral("SELECT * FROM (%1) LIMIT ? OFFSET ?").arg(sql), params)).rows;
+}
+
+void QueryModel::keepPage(int page, const QList<QVariantList> &rows) const
+{
+    if (m_pages.size() >= kMaxPages && !m_recent.isEmpty())
+        m_pages.remove(m_recent.takeFirst());
+    m_pages.insert(page, rows);
+    m_recent.removeOne(page);
+    m_recent.append(page);
+}
+
 const QVariantList *QueryModel::rowAt(int row) const
 {
     if (row < 0 || row >= m_rows)
@@ -80,23 +192,18 @@ const QVariantList *QueryModel::rowAt(int row) const
     const int page = row / kPage;
     auto it = m_pages.find(page);
     if (it == m_pages.end()) {
-        if (m_pages.size() >= kMaxPages && !m_recent.isEmpty())
-            m_pages.remove(m_recent.takeFirst());
         QList<QVariantList> rows;
         try {
-            // The query's own order is kept: the page is cut from it as it stands.
-            const QString sql = Database::translate(m_query.sql);
-            QVariantList params = m_query.params;
-            params << kPage << page * kPage;
-            rows = m_db->select(Query(QStringLiteral("SELECT * FROM (%1) LIMIT ? OFFSET ?").arg(sql), params)).rows;
+            rows = readPage(page);
         } catch (const DbError &) {
             // A read that fails while scrolling shows empty cells rather than ending the program.
         }
-        it = m_pages.insert(page, rows);
+        keepPage(page, rows);
+        it = m_pages.find(page);
     } else {
         m_recent.removeOne(page);
+        m_recent.append(page);
     }
-    m_recent.append(page);
     const int i = row - page * kPage;
     return i < it->size() ? &(*it)[i] : nullptr;
 }

@@ -13,8 +13,10 @@ namespace db {
 class Database;
 
 // A grid's rows of one query, read in pages as they are scrolled into view and let go
-// when far away, so a list of any length shows its first screen at once. With a write
-// target, edited cells are kept per row and written back by submitRow().
+// when far away, so a list of any length shows its first screen at once. A list that
+// cannot be counted in a few milliseconds learns its length as it is scrolled
+// (canFetchMore/fetchMore). With a write target, edited cells are kept per row and
+// written back by submitRow().
 class QueryModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -36,6 +38,13 @@ public:
     bool submitAll();
     void revertRow(int row);
 
+    // How long counting a list may hold up its first screen (20 ms). A count walks
+    // every row: a join of half a million cases takes seconds.
+    void setCountBudget(int ms) { m_countBudgetMs = ms; }
+    // True while the rows counted so far may not be all of them.
+    bool canFetchMore(const QModelIndex &parent = {}) const override;
+    void fetchMore(const QModelIndex &parent = {}) override;
+
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -52,6 +61,9 @@ signals:
 
 private:
     const QVariantList *rowAt(int row) const;
+    QList<QVariantList> readPage(int page) const; // throws DbError
+    void keepPage(int page, const QList<QVariantList> &rows) const;
+    bool countWithinBudget(const QString &sql);
     QVariant stored(int row, int column) const;
 
     Database *m_db;
@@ -59,6 +71,9 @@ private:
     QStringList m_fields;
     QHash<int, QString> m_headers;
     int m_rows = 0;
+    bool m_complete = true;
+    int m_countBudgetMs = 20;
+    Query m_uncounted;
     mutable QMap<int, QList<QVariantList>> m_pages;
     mutable QList<int> m_recent; // pages, most recently used last
     QString m_target;

@@ -91,12 +91,14 @@ void Frame::showWindow(QWidget *form)
 
 void Frame::unloadWindow(const QString &name)
 {
-    if (QWidget *w = m_windows.value(name)) {
-        if (QWidget *sub = w->parentWidget())
-            sub->close();
-        else
-            w->close();
-    }
+    QWidget *w = m_windows.value(name);
+    if (!w)
+        return;
+    QWidget *sub = w->parentWidget() ? w->parentWidget() : w;
+    // A window that let itself be closed is gone at once for whoever asks for it next,
+    // although Qt deletes it only when the event loop comes round.
+    if (sub->close())
+        m_windows.remove(name);
 }
 
 void Frame::showCaptionTable()

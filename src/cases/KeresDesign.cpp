@@ -1,5 +1,7 @@
 #include "Keres.h"
 
+#include "Controls.h"
+
 #include "QueryModel.h"
 #include "Program.h"
 
@@ -18,25 +20,10 @@ namespace {
 constexpr int kWidth = 11280;
 constexpr int kHeight = 8520;
 
-void place(QWidget *w, int left, int top, int width, int height)
-{
-    w->setGeometry(ui::twipsToPixelsX(left, w), ui::twipsToPixelsY(top, w), ui::twipsToPixelsX(width, w),
-                   ui::twipsToPixelsY(height, w));
-}
-
 // A text box used as a label: the caption loader writes it, the user cannot.
-QLineEdit *labelBox(QWidget *parent, const QString &name, const QString &text)
+QLineEdit *designLabel(QWidget *parent, const QString &name, const QString &text)
 {
-    auto *e = new QLineEdit(text, parent);
-    e->setObjectName(name);
-    e->setReadOnly(true);
-    e->setFrame(false);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setContextMenuPolicy(Qt::NoContextMenu);
-    QPalette p = e->palette();
-    p.setColor(QPalette::Base, Qt::transparent);
-    e->setPalette(p);
-    return e;
+    return ui::labelBox(parent, name, text, Qt::transparent);
 }
 
 QLineEdit *hiddenBox(QWidget *parent, const QString &name, const QString &text)
@@ -62,32 +49,32 @@ void Keres::design()
     hiddenBox(this, QStringLiteral("ksorsz"), QString());
     hiddenBox(this, QStringLiteral("jelzo"), QString());
 
-    QLineEdit *title = labelBox(this, QStringLiteral("sz1"), QStringLiteral("Ügyfelek"));
+    QLineEdit *title = designLabel(this, QStringLiteral("sz1"), QStringLiteral("Ügyfelek"));
     QFont titleFont(QStringLiteral("Times New Roman"));
     titleFont.setPointSizeF(20.25);
     titleFont.setBold(true);
     title->setFont(titleFont);
     title->setAlignment(Qt::AlignCenter);
     title->setAutoFillBackground(true);
-    place(title, 0, 120, kWidth, 600);
+    ui::placeTwips(title, 0, 120, kWidth, 600);
 
     auto *frame = new QGroupBox(QStringLiteral("Keresés"), this);
     frame->setObjectName(QStringLiteral("Keresés"));
-    place(frame, 240, 840, 7080, 2760);
+    ui::placeTwips(frame, 240, 840, 7080, 2760);
     for (int i = 0; i < 5; ++i) {
         const int top = 330 + i * 450;
-        QLineEdit *label = labelBox(frame, QStringLiteral("sz%1").arg(i + 2), QStringLiteral("K%1").arg(i + 1));
+        QLineEdit *label = designLabel(frame, QStringLiteral("sz%1").arg(i + 2), QStringLiteral("K%1").arg(i + 1));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        place(label, 120, top, 1560, 330);
+        ui::placeTwips(label, 120, top, 1560, 330);
         auto *ker = new QLineEdit(frame);
         ker->setObjectName(QStringLiteral("ker%1").arg(i + 1));
-        place(ker, 1800, top, 3360, 330);
+        ui::placeTwips(ker, 1800, top, 3360, 330);
         ker->installEventFilter(this);
         m_ker << ker;
     }
     auto *search = new QPushButton(QStringLiteral("Keresés"), frame);
     search->setObjectName(QStringLiteral("g3"));
-    place(search, 5400, 330 + 4 * 450 - 60, 1500, 450);
+    ui::placeTwips(search, 5400, 330 + 4 * 450 - 60, 1500, 450);
 
     struct B {
         const char *name, *text;
@@ -102,7 +89,7 @@ void Keres::design()
     for (const B &b : buttons) {
         auto *pb = new QPushButton(QString::fromUtf8(b.text), this);
         pb->setObjectName(QString::fromLatin1(b.name));
-        place(pb, b.left, b.top, 1800, 480);
+        ui::placeTwips(pb, b.left, b.top, 1800, 480);
         QWidget::setTabOrder(previous, pb);
         previous = pb;
     }
@@ -123,7 +110,7 @@ void Keres::design()
     QPalette gp = m_grid->palette();
     gp.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
     m_grid->setPalette(gp);
-    place(m_grid, 240, 3780, kWidth - 480, kHeight - 3780 - 240);
+    ui::placeTwips(m_grid, 240, 3780, kWidth - 480, kHeight - 3780 - 240);
     QWidget::setTabOrder(previous, m_grid);
 }
 

@@ -1,5 +1,7 @@
 #include "Ugyfelek.h"
 
+#include "Controls.h"
+
 #include "BoxText.h"
 #include "LockableComboBox.h"
 #include "Program.h"
@@ -14,12 +16,6 @@ namespace cases {
 
 namespace {
 
-// Design colours are written blue-green-red.
-QColor bgr(quint32 v)
-{
-    return QColor(v & 0xff, (v >> 8) & 0xff, (v >> 16) & 0xff);
-}
-
 constexpr quint32 kBackground = 0x0080FF;
 
 // Positions and sizes of the design, in twips.
@@ -32,21 +28,9 @@ constexpr int kSmallButton = 10380, kSmallButtonWidth = 360;
 constexpr int rowTop(int n) { return 960 + n * 420; }
 
 // A label box: a text box that only shows its caption.
-QLineEdit *labelBox(QWidget *parent, const QString &name, const QString &text)
+QLineEdit *designLabel(QWidget *parent, const QString &name, const QString &text)
 {
-    auto *e = new QLineEdit(text, parent);
-    e->setObjectName(name);
-    e->setReadOnly(true);
-    e->setFrame(false);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setContextMenuPolicy(Qt::NoContextMenu);
-    QPalette p = e->palette();
-    p.setColor(QPalette::Base, bgr(kBackground));
-    p.setColor(QPalette::Text, Qt::black);
-    e->setPalette(p);
-    // A caption longer than its box shows its beginning, not its end.
-    QObject::connect(e, &QLineEdit::textChanged, e, [e] { e->setCursorPosition(0); });
-    return e;
+    return ui::labelBox(parent, name, text, ui::bgr(kBackground), Qt::black);
 }
 
 } // namespace
@@ -56,7 +40,7 @@ void Ugyfelek::design()
     setWindowTitle(QStringLiteral("Ügyfelek"));
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, bgr(kBackground));
+    pal.setColor(QPalette::Window, ui::bgr(kBackground));
     pal.setColor(QPalette::WindowText, Qt::black);
     setPalette(pal);
 
@@ -76,7 +60,7 @@ void Ugyfelek::design()
         return b;
     };
 
-    QLineEdit *title = labelBox(this, QStringLiteral("sz1"), QStringLiteral("Ügyfelek"));
+    QLineEdit *title = designLabel(this, QStringLiteral("sz1"), QStringLiteral("Ügyfelek"));
     QFont titleFont(QStringLiteral("Times New Roman"));
     titleFont.setPointSizeF(18);
     titleFont.setBold(true);
@@ -101,7 +85,7 @@ void Ugyfelek::design()
                          {&m_anyja, "anyja", "sz12", "Anyja neve:"},    {&m_szemszam, "szemszam", "sz13", "Személyi száma:"},
                          {&m_adoszam, "adoszam", "sz14", "adószám:"}, {&m_cegszam, "cegszam", "sz15", "Cégjegyzékszám:"}};
     for (int i = 0; i < int(std::size(left)); ++i) {
-        place(labelBox(this, QString::fromLatin1(left[i].label), QString::fromUtf8(left[i].labelText)), kLeftLabel, rowTop(i),
+        place(designLabel(this, QString::fromLatin1(left[i].label), QString::fromUtf8(left[i].labelText)), kLeftLabel, rowTop(i),
               kLeftLabelWidth, kRow);
         if (!left[i].target) {
             m_orszag = new core::LockableComboBox(this);
@@ -115,7 +99,7 @@ void Ugyfelek::design()
         place(*left[i].target, kLeftBox, rowTop(i), left[i].target == &m_irsz ? 1200 : kLeftBoxWidth, kRow);
     }
     for (int i = 0; i < int(std::size(right)); ++i) {
-        place(labelBox(this, QString::fromLatin1(right[i].label), QString::fromUtf8(right[i].labelText)), kRightLabel, rowTop(i),
+        place(designLabel(this, QString::fromLatin1(right[i].label), QString::fromUtf8(right[i].labelText)), kRightLabel, rowTop(i),
               kRightLabelWidth, kRow);
         *right[i].target = box(QString::fromLatin1(right[i].name));
         place(*right[i].target, kRightBox, rowTop(i), kRightBoxWidth, kRow);

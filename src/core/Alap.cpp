@@ -1,6 +1,7 @@
 #include "Alap.h"
 
 #include "Captions.h"
+#include "Controls.h"
 #include "DatabaseOpen.h"
 #include "Felir.h"
 #include "Frame.h"
@@ -23,23 +24,13 @@ namespace core {
 
 namespace {
 
-QLineEdit *labelBox(QWidget *parent, const QString &name, const QString &text, qreal points, bool bold)
+QLineEdit *designLabel(QWidget *parent, const QString &name, const QString &text, qreal points, bool bold)
 {
-    auto *e = new QLineEdit(text, parent);
-    e->setObjectName(name);
-    e->setReadOnly(true);
-    e->setFrame(false);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setAlignment(Qt::AlignCenter);
-    e->setContextMenuPolicy(Qt::NoContextMenu);
+    QLineEdit *e = ui::labelBox(parent, name, text, ui::bgr(0x808080), ui::bgr(0xFFFF80), Qt::AlignCenter);
     QFont f(QStringLiteral("Times New Roman"));
     f.setPointSizeF(points);
     f.setBold(bold);
     e->setFont(f);
-    QPalette p = e->palette();
-    p.setColor(QPalette::Base, ui::bgr(0x808080));
-    p.setColor(QPalette::Text, ui::bgr(0xFFFF80));
-    e->setPalette(p);
     return e;
 }
 
@@ -79,9 +70,9 @@ Alap::Alap(Program &program, Frame &frame) : ui::Form(QStringLiteral("Alap")), m
     auto place = [this](QWidget *w, double k, int top, int width, int height) {
         m_placed << Placed{w, k, top, width, height};
     };
-    place(labelBox(canvas, QStringLiteral("sz1"), QStringLiteral("Torvadi"), 20.25, true), 1.0 / 2, 240, 3855, 615);
-    place(labelBox(canvas, QStringLiteral("verz"), QString(), 12, false), 1.0 / 2, 960, 1815, 375);
-    place(labelBox(canvas, QStringLiteral("sz2"), QStringLiteral("Nyilvántartó program"), 14.25, false), 1.0 / 2, 1440, 3975, 375);
+    place(designLabel(canvas, QStringLiteral("sz1"), QStringLiteral("Torvadi"), 20.25, true), 1.0 / 2, 240, 3855, 615);
+    place(designLabel(canvas, QStringLiteral("verz"), QString(), 12, false), 1.0 / 2, 960, 1815, 375);
+    place(designLabel(canvas, QStringLiteral("sz2"), QStringLiteral("Nyilvántartó program"), 14.25, false), 1.0 / 2, 1440, 3975, 375);
 
     struct B {
         const char *name, *text;

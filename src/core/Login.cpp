@@ -1,5 +1,7 @@
 #include "Login.h"
 
+#include "Controls.h"
+
 #include "Alap.h"
 #include "Captions.h"
 #include "ErrorLog.h"
@@ -16,25 +18,9 @@ namespace {
 
 const QString kLoggedOut = QStringLiteral("0000000000");
 
-QLineEdit *labelBox(QWidget *parent, const QString &name, const QString &text, Qt::Alignment align)
+QLineEdit *designLabel(QWidget *parent, const QString &name, const QString &text, Qt::Alignment align)
 {
-    auto *e = new QLineEdit(text, parent);
-    e->setObjectName(name);
-    e->setReadOnly(true);
-    e->setFrame(false);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setAlignment(align);
-    e->setContextMenuPolicy(Qt::NoContextMenu);
-    QPalette p = e->palette();
-    p.setColor(QPalette::Base, p.color(QPalette::Button));
-    e->setPalette(p);
-    return e;
-}
-
-void place(QWidget *w, int left, int top, int width, int height)
-{
-    w->setGeometry(ui::twipsToPixelsX(left, w), ui::twipsToPixelsY(top, w), ui::twipsToPixelsX(width, w),
-                   ui::twipsToPixelsY(height, w));
+    return ui::labelBox(parent, name, text, parent->palette().color(QPalette::Button), QColor(), align);
 }
 
 bool isEnter(const QKeyEvent *k)
@@ -57,33 +43,33 @@ void Login::design()
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(ui::twipsToPixelsX(4800, this), ui::twipsToPixelsY(2520, this));
 
-    QLineEdit *title = labelBox(this, QStringLiteral("sz1"), QStringLiteral("Bejelentkezés"), Qt::AlignCenter);
+    QLineEdit *title = designLabel(this, QStringLiteral("sz1"), QStringLiteral("Bejelentkezés"), Qt::AlignCenter);
     QFont f(QStringLiteral("Times New Roman"));
     f.setPointSizeF(14.25);
     title->setFont(f);
-    place(title, 120, 120, 4560, 480);
+    ui::placeTwips(title, 120, 120, 4560, 480);
 
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    place(labelBox(this, QStringLiteral("sz2"), QStringLiteral("Felhasználó:"), right), 120, 840, 1560, 330);
+    ui::placeTwips(designLabel(this, QStringLiteral("sz2"), QStringLiteral("Felhasználó:"), right), 120, 840, 1560, 330);
     m_login1 = new QLineEdit(this);
     m_login1->setObjectName(QStringLiteral("login1"));
     m_login1->setMaxLength(m_program.textSize(QStringLiteral("felhasznalo"), QStringLiteral("loginnev"), 50));
-    place(m_login1, 1800, 840, 2760, 330);
+    ui::placeTwips(m_login1, 1800, 840, 2760, 330);
 
-    place(labelBox(this, QStringLiteral("sz3"), QStringLiteral("Jelszó:"), right), 120, 1290, 1560, 330);
+    ui::placeTwips(designLabel(this, QStringLiteral("sz3"), QStringLiteral("Jelszó:"), right), 120, 1290, 1560, 330);
     m_login2 = new QLineEdit(this);
     m_login2->setObjectName(QStringLiteral("login2"));
     m_login2->setEchoMode(QLineEdit::Password);
     m_login2->setMaxLength(m_program.textSize(QStringLiteral("felhasznalo"), QStringLiteral("jelszo"), 255));
     m_login2->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-    place(m_login2, 1800, 1290, 2760, 330);
+    ui::placeTwips(m_login2, 1800, 1290, 2760, 330);
 
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("g2"));
-    place(ok, 1800, 1860, 1320, 420);
+    ui::placeTwips(ok, 1800, 1860, 1320, 420);
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("g1"));
-    place(cancel, 3240, 1860, 1320, 420);
+    ui::placeTwips(cancel, 3240, 1860, 1320, 420);
     // Enter belongs to the boxes' key release; no button may take it on the key press.
     for (QPushButton *b : {ok, cancel}) {
         b->setAutoDefault(false);

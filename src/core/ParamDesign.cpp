@@ -1,5 +1,7 @@
 #include "Param.h"
 
+#include "Controls.h"
+
 #include "Program.h"
 
 #include <QCheckBox>
@@ -18,12 +20,6 @@ const quint32 kCyan = 0xFFFF00;
 const quint32 kWhite = 0xFFFFFF;
 const quint32 kLightGrey = 0xE0E0E0;
 
-void place(QWidget *w, int left, int top, int width, int height)
-{
-    w->setGeometry(ui::twipsToPixelsX(left, w), ui::twipsToPixelsY(top, w), ui::twipsToPixelsX(width, w),
-                   ui::twipsToPixelsY(height, w));
-}
-
 void colour(QWidget *w, QPalette::ColorRole role, quint32 value)
 {
     QPalette p = w->palette();
@@ -31,17 +27,9 @@ void colour(QWidget *w, QPalette::ColorRole role, quint32 value)
     w->setPalette(p);
 }
 
-QLineEdit *labelBox(QWidget *parent, const QString &name, const QString &text)
+QLineEdit *designLabel(QWidget *parent, const QString &name, const QString &text)
 {
-    auto *e = new QLineEdit(text, parent);
-    e->setObjectName(name);
-    e->setReadOnly(true);
-    e->setFrame(false);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setContextMenuPolicy(Qt::NoContextMenu);
-    colour(e, QPalette::Base, kTeal);
-    colour(e, QPalette::Text, kCyan);
-    return e;
+    return ui::labelBox(parent, name, text, ui::bgr(kTeal), ui::bgr(kCyan));
 }
 
 QLineEdit *dataBox(QWidget *parent, const QString &name, int maxLength)
@@ -65,13 +53,13 @@ void Param::design()
     setAutoFillBackground(true);
     colour(this, QPalette::Window, kTeal);
 
-    QLineEdit *title = labelBox(this, QStringLiteral("sz1"), QStringLiteral("Paraméterek"));
+    QLineEdit *title = designLabel(this, QStringLiteral("sz1"), QStringLiteral("Paraméterek"));
     QFont big = title->font();
     big.setPointSizeF(15.75);
     big.setBold(true);
     title->setFont(big);
     title->setAlignment(Qt::AlignCenter);
-    place(title, 120, 120, 5280, 480);
+    ui::placeTwips(title, 120, 120, 5280, 480);
 
     const QString parameterek = QStringLiteral("parameterek");
     m_nyelve = new QComboBox(this);
@@ -85,24 +73,24 @@ void Param::design()
     m_modemport = dataBox(this, QStringLiteral("modemport"), m_program.textSize(parameterek, QStringLiteral("modemport"), 10));
     m_elotag = dataBox(this, QStringLiteral("elotag"), m_program.textSize(parameterek, QStringLiteral("elotag"), 20));
 
-    place(labelBox(this, QStringLiteral("sz4"), QStringLiteral("Alapnyelv")), 240, 840, 1800, 360);
-    place(m_nyelve, 2160, 840, 3000, 360);
-    place(labelBox(this, QStringLiteral("sz5"), QStringLiteral("Com port")), 240, 1320, 1800, 360);
-    place(m_modemport, 2160, 1320, 1200, 360);
-    place(labelBox(this, QStringLiteral("sz6"), QStringLiteral("Előtag")), 240, 1800, 1800, 360);
-    place(m_elotag, 2160, 1800, 3000, 360);
-    place(labelBox(this, QStringLiteral("sz7"), QStringLiteral("Hívásmód")), 240, 2400, 1800, 360);
+    ui::placeTwips(designLabel(this, QStringLiteral("sz4"), QStringLiteral("Alapnyelv")), 240, 840, 1800, 360);
+    ui::placeTwips(m_nyelve, 2160, 840, 3000, 360);
+    ui::placeTwips(designLabel(this, QStringLiteral("sz5"), QStringLiteral("Com port")), 240, 1320, 1800, 360);
+    ui::placeTwips(m_modemport, 2160, 1320, 1200, 360);
+    ui::placeTwips(designLabel(this, QStringLiteral("sz6"), QStringLiteral("Előtag")), 240, 1800, 1800, 360);
+    ui::placeTwips(m_elotag, 2160, 1800, 3000, 360);
+    ui::placeTwips(designLabel(this, QStringLiteral("sz7"), QStringLiteral("Hívásmód")), 240, 2400, 1800, 360);
 
     m_tonepulse = new QGroupBox(this);
     m_tonepulse->setObjectName(QStringLiteral("tonepulse"));
-    place(m_tonepulse, 2160, 2220, 3000, 660);
+    ui::placeTwips(m_tonepulse, 2160, 2220, 3000, 660);
     m_tone = new QRadioButton(QStringLiteral("TONE"), m_tonepulse);
     m_tone->setObjectName(QStringLiteral("g1"));
     m_tone->setChecked(true);
-    place(m_tone, 120, 180, 1320, 360);
+    ui::placeTwips(m_tone, 120, 180, 1320, 360);
     m_pulse = new QRadioButton(QStringLiteral("PULSE"), m_tonepulse);
     m_pulse->setObjectName(QStringLiteral("g2"));
-    place(m_pulse, 1560, 180, 1320, 360);
+    ui::placeTwips(m_pulse, 1560, 180, 1320, 360);
     // Tab reaches the pair at its selected button; the arrow keys move between the two.
     for (QRadioButton *b : {m_tone, m_pulse}) {
         connect(b, &QRadioButton::toggled, b, [b](bool on) { b->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus); });
@@ -111,7 +99,7 @@ void Param::design()
 
     m_login = new QCheckBox(QStringLiteral("Bejelentkezés  minden indításkor"), this);
     m_login->setObjectName(QStringLiteral("g3"));
-    place(m_login, 240, 3060, 5040, 360);
+    ui::placeTwips(m_login, 240, 3060, 5040, 360);
     for (QWidget *w : {static_cast<QWidget *>(m_tone), static_cast<QWidget *>(m_pulse), static_cast<QWidget *>(m_login)})
         colour(w, QPalette::WindowText, kCyan);
 
@@ -119,14 +107,14 @@ void Param::design()
     m_close->setObjectName(QStringLiteral("g5"));
     // Enter in a box does not close the window past the language box's own saving.
     m_close->setAutoDefault(false);
-    place(m_close, 3840, 3660, 1320, 420);
+    ui::placeTwips(m_close, 3840, 3660, 1320, 420);
 
     // Read into the window but never shown.
     m_alapnyelv = new QLineEdit(this);
     m_alapnyelv->setObjectName(QStringLiteral("alapnyelv"));
     m_alapnyelv->setVisible(false);
-    QLineEdit *sz2 = labelBox(this, QStringLiteral("sz2"), QStringLiteral("Utolsó mentés"));
-    QLineEdit *sz3 = labelBox(this, QStringLiteral("sz3"), QStringLiteral("Verzió"));
+    QLineEdit *sz2 = designLabel(this, QStringLiteral("sz2"), QStringLiteral("Utolsó mentés"));
+    QLineEdit *sz3 = designLabel(this, QStringLiteral("sz3"), QStringLiteral("Verzió"));
     m_utolsoment = new QLineEdit(this);
     m_utolsoment->setObjectName(QStringLiteral("utolsoment"));
     m_verzio = new QLineEdit(this);

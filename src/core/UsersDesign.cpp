@@ -2,6 +2,8 @@
 #include "Program.h"
 #include "Users.h"
 
+#include "Controls.h"
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,25 +17,9 @@ const quint32 kTeal = 0x808000;
 const quint32 kCyan = 0xFFFF00;
 const quint32 kYellow = 0x00FFFF;
 
-void place(QWidget *w, int left, int top, int width, int height)
+QLineEdit *designLabel(QWidget *parent, const QString &name, const QString &text, quint32 colour)
 {
-    w->setGeometry(ui::twipsToPixelsX(left, w), ui::twipsToPixelsY(top, w), ui::twipsToPixelsX(width, w),
-                   ui::twipsToPixelsY(height, w));
-}
-
-QLineEdit *labelBox(QWidget *parent, const QString &name, const QString &text, quint32 colour)
-{
-    auto *e = new QLineEdit(text, parent);
-    e->setObjectName(name);
-    e->setReadOnly(true);
-    e->setFrame(false);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setContextMenuPolicy(Qt::NoContextMenu);
-    QPalette p = e->palette();
-    p.setColor(QPalette::Base, ui::bgr(kTeal));
-    p.setColor(QPalette::Text, ui::bgr(colour));
-    e->setPalette(p);
-    return e;
+    return ui::labelBox(parent, name, text, ui::bgr(kTeal), ui::bgr(colour));
 }
 
 } // namespace
@@ -49,22 +35,22 @@ void Users::design()
     pal.setColor(QPalette::Window, ui::bgr(kTeal));
     setPalette(pal);
 
-    QLineEdit *title = labelBox(this, QStringLiteral("sz1"), QStringLiteral("Felhasználók"), kCyan);
+    QLineEdit *title = designLabel(this, QStringLiteral("sz1"), QStringLiteral("Felhasználók"), kCyan);
     QFont big = title->font();
     big.setPointSizeF(15.75);
     big.setBold(true);
     title->setFont(big);
     title->setAlignment(Qt::AlignCenter);
-    place(title, 120, 120, 8160, 480);
+    ui::placeTwips(title, 120, 120, 8160, 480);
 
     m_adatlst = new QListWidget(this);
     m_adatlst->setObjectName(QStringLiteral("adatlst"));
-    place(m_adatlst, 120, 720, 2880, 4920);
+    ui::placeTwips(m_adatlst, 120, 720, 2880, 4920);
 
     const QString felhasznalo = QStringLiteral("felhasznalo");
     auto field = [&](const QString &label, const QString &text, int top, QWidget *box) {
-        place(labelBox(this, label, text, kCyan), 3120, top, 2100, 330);
-        place(box, 5280, top, 3000, 330);
+        ui::placeTwips(designLabel(this, label, text, kCyan), 3120, top, 2100, 330);
+        ui::placeTwips(box, 5280, top, 3000, 330);
     };
     m_felhnev = new QLineEdit(this);
     m_felhnev->setObjectName(QStringLiteral("felhnev"));
@@ -97,7 +83,7 @@ void Users::design()
     m_alapugyved->lineEdit()->setMaxLength(m_program.textSize(felhasznalo, QStringLiteral("alapugyv"), 50));
     field(QStringLiteral("sz19"), QStringLiteral("Alapértelmezett ügyvéd"), 2280, m_alapugyved);
 
-    place(labelBox(this, QStringLiteral("sz16"), QStringLiteral("Jogosultságok:"), kCyan), 3120, 2760, 3000, 330);
+    ui::placeTwips(designLabel(this, QStringLiteral("sz16"), QStringLiteral("Jogosultságok:"), kCyan), 3120, 2760, 3000, 330);
 
     struct Right {
         const char *label, *text;
@@ -113,8 +99,8 @@ void Users::design()
         auto *box = new QCheckBox(this);
         box->setObjectName(QStringLiteral("jog%1").arg(i + 1));
         box->setEnabled(false);
-        place(box, left, top, 270, 330);
-        place(labelBox(this, QString::fromLatin1(rights[i].label), QString::fromUtf8(rights[i].text), kYellow), left + 300, top,
+        ui::placeTwips(box, left, top, 270, 330);
+        ui::placeTwips(designLabel(this, QString::fromLatin1(rights[i].label), QString::fromUtf8(rights[i].text), kYellow), left + 300, top,
               2160, 330);
         m_jog << box;
     }
@@ -138,7 +124,7 @@ void Users::design()
             p.setColor(QPalette::ButtonText, Qt::black);
             b->setPalette(p);
         }
-        place(b, 120 + i * 1650, 5880, 1560, 420);
+        ui::placeTwips(b, 120 + i * 1650, 5880, 1560, 420);
         *buttons[i].into = b;
     }
     m_save->setEnabled(false);

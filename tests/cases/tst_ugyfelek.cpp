@@ -1,6 +1,7 @@
 #include "Alap.h"
 #include "BoxText.h"
 #include "ClientOffice.h"
+#include "PseudoModem.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
@@ -9,10 +10,6 @@
 #include <QMdiArea>
 #include <QSettings>
 #include <QVBoxLayout>
-#include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 using test::ClientOffice;
 
@@ -133,38 +130,7 @@ struct CaseOffice : Office {
     }
 };
 
-// The modem's side of a pseudo-terminal.
-class Modem {
-public:
-    Modem()
-    {
-        m_fd = posix_openpt(O_RDWR | O_NOCTTY);
-        if (m_fd < 0 || grantpt(m_fd) != 0 || unlockpt(m_fd) != 0)
-            qFatal("no pseudo-terminal");
-        m_device = QString::fromLocal8Bit(ptsname(m_fd));
-    }
-    ~Modem() { ::close(m_fd); }
-    const QString &device() const { return m_device; }
-    QByteArray receive()
-    {
-        QByteArray got;
-        while (!got.contains('\r')) {
-            pollfd p{m_fd, POLLIN, 0};
-            if (poll(&p, 1, 5000) <= 0 || !(p.revents & POLLIN))
-                break;
-            char buf[256];
-            const ssize_t n = ::read(m_fd, buf, sizeof buf);
-            if (n <= 0)
-                break;
-            got.append(buf, n);
-        }
-        return got;
-    }
-
-private:
-    int m_fd = -1;
-    QString m_device;
-};
+using test::Modem;
 
 // Answers each box and, while the dialler's box is open, reads what the modem got.
 struct ModemBoxes : test::RecordingBoxes {

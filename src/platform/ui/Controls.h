@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QLineEdit;
+class QWidget;
+
+namespace ui {
+
+// A text box used as a label: the caption loader writes it, the user cannot reach it.
+// A caption longer than its box shows its beginning. An invalid colour keeps the style's.
+QLineEdit *labelBox(QWidget *parent, const QString &name, const QString &text, const QColor &background,
+                    const QColor &foreground = QColor(), Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+
+// Puts a control where the design gives it, in twips.
+void placeTwips(QWidget *w, int left, int top, int width, int height);
+
+} // namespace ui

@@ -78,6 +78,7 @@ private slots:
     void boundValuesAreOnlyText_data();
     void boundValuesAreOnlyText();
     void writesBackByKey();
+    void keyNamedInOtherLetterCase();
     void failedWriteKeepsTheEdit();
     void gridWritesWhenTheRowChanges();
     void columnLayout();
@@ -230,6 +231,18 @@ void TestQueryModel::writesBackByKey()
     QCOMPARE(model.data(model.index(1, 1)).toString(), QStringLiteral("Kovács Éva"));
     QCOMPARE(model.data(model.index(1, 2)).toString(), QStringLiteral("dr."));
     QVERIFY(model.submitRow(2)); // nothing changed there
+}
+
+void TestQueryModel::keyNamedInOtherLetterCase()
+{
+    addClients(d(), {"Kiss", "Nagy"});
+    QueryModel model(&d());
+    model.setQuery(Query("SELECT ukod, unev1 FROM ugyfelek ORDER BY unev1"));
+    model.setWriteTarget(QStringLiteral("Ugyfelek"), QStringLiteral("UKOD"));
+    QVERIFY(!(model.flags(model.index(0, 0)) & Qt::ItemIsEditable));
+    QVERIFY(model.setData(model.index(1, 1), QStringLiteral("Nagy Ádám")));
+    QVERIFY(model.submitRow(1));
+    QCOMPARE(column(d(), "SELECT unev1 FROM ugyfelek ORDER BY ukod"), QStringList({"Kiss", "Nagy Ádám"}));
 }
 
 void TestQueryModel::failedWriteKeepsTheEdit()

@@ -196,7 +196,9 @@ const QVariantList *QueryModel::rowAt(int row) const
         try {
             rows = readPage(page);
         } catch (const DbError &) {
-            // A read that fails while scrolling shows empty cells rather than ending the program.
+            // A read that fails while scrolling (a file locked for a moment) shows empty
+            // cells rather than ending the program, and is tried again when next shown.
+            return nullptr;
         }
         keepPage(page, rows);
         it = m_pages.find(page);
@@ -236,7 +238,7 @@ bool QueryModel::setData(const QModelIndex &index, const QVariant &value, int ro
 Qt::ItemFlags QueryModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.isValid() && !m_target.isEmpty() && (m_keyEditable || m_fields.value(index.column()) != m_keyColumn))
+    if (index.isValid() && !m_target.isEmpty() && (m_keyEditable || m_fields.value(index.column()).compare(m_keyColumn, Qt::CaseInsensitive) != 0))
         f |= Qt::ItemIsEditable;
     return f;
 }
@@ -262,7 +264,11 @@ bool QueryModel::submitRow(int row)
     const auto e = m_edits.constFind(row);
     if (e == m_edits.cend())
         return true;
-    const int keyCol = fieldIndex(m_keyColumn);
+    // The key is named as the window names it; the query may spell it otherwise.
+    int keyCol = fieldIndex(m_keyColumn);
+    for (int c = 0; keyCol < 0 && c < m_fields.size(); ++c)
+        if (m_fields[c].compare(m_keyColumn, Qt::CaseInsensitive) == 0)
+            keyCol = c;
     if (keyCol < 0) {
         emit writeFailed(DbError(ErrorCode::NoSuchItem,
                                  QStringLiteral("The list has no column %1 to find the row by.").arg(m_keyColumn)));

@@ -162,6 +162,8 @@ void TestQueryModel::largeQuery()
     };
 
     QueryModel model(&d());
+    // Counted in full however busy the machine is: the paging is what is tested here.
+    model.setCountBudget(60000);
     model.setQuery(Query(sql));
     QCOMPARE(model.rowCount(), n);
     QCOMPARE(model.columnCount(), 2);

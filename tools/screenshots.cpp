@@ -3,6 +3,7 @@
 //     xvfb-run -a build/bin/kalvora-screenshots shots/
 #include "Alap.h"
 #include "CasesWindows.h"
+#include "Controls.h"
 #include "Frame.h"
 #include "NewOffice.h"
 #include "Program.h"
@@ -83,6 +84,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Kalvora"));
+    QApplication::setWindowIcon(ui::programIcon());
     QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     const QString out = QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("shots")).absolutePath();

@@ -1,5 +1,6 @@
 #include "Alap.h"
 #include "CasesWindows.h"
+#include "Controls.h"
 #include "Felir.h"
 #include "Frame.h"
 #include "Program.h"
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
     // The designs name these fonts; their metric-compatible stand-ins are used where they are missing.
     QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    QApplication::setWindowIcon(ui::programIcon());
 
     ui::WidgetMessageBoxes boxes;
     ui::DialogRunner dialogs;

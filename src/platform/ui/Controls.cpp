@@ -3,6 +3,8 @@
 #include "Form.h"
 
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 
 namespace ui {
 
@@ -29,6 +31,30 @@ QLineEdit *labelBox(QWidget *parent, const QString &name, const QString &text, c
 void placeTwips(QWidget *w, int left, int top, int width, int height)
 {
     w->setGeometry(twipsToPixelsX(left, w), twipsToPixelsY(top, w), twipsToPixelsX(width, w), twipsToPixelsY(height, w));
+}
+
+// The program's icon, drawn rather than shipped: a "K" on the main menu's dark cyan.
+QIcon programIcon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(0, 192, 192));
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
+        QFont f(QStringLiteral("Times New Roman"));
+        f.setBold(true);
+        f.setPixelSize(size * 3 / 4);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, QStringLiteral("K"));
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 } // namespace ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QString>
 
 class QLineEdit;
@@ -12,6 +13,9 @@ namespace ui {
 // A caption longer than its box shows its beginning. An invalid colour keeps the style's.
 QLineEdit *labelBox(QWidget *parent, const QString &name, const QString &text, const QColor &background,
                     const QColor &foreground = QColor(), Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+
+// The program's icon, for every window.
+QIcon programIcon();
 
 // Puts a control where the design gives it, in twips.
 void placeTwips(QWidget *w, int left, int top, int width, int height);

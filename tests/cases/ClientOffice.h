@@ -26,11 +26,8 @@ struct ClientOffice : TestOffice {
     ClientOffice()
     {
         cases::registerWindows(frame);
-        frame.show();
-        if (!frame.showMainMenu())
-            qFatal("the main menu did not start");
-        QApplication::setActiveWindow(&frame);
-        if (!QTest::qWaitForWindowActive(&frame))
+        test::startMainMenu(frame);
+        if (!test::makeActive(frame))
             qFatal("the frame did not become active");
     }
 

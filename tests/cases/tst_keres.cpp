@@ -104,11 +104,8 @@ struct HubOffice : TestOffice {
                 alter(*d);
         }
         cases::registerWindows(frame);
-        frame.show();
-        if (!frame.showMainMenu())
-            qFatal("the main menu did not start");
-        QApplication::setActiveWindow(&frame);
-        if (!QTest::qWaitForWindowActive(&frame))
+        test::startMainMenu(frame);
+        if (!test::makeActive(frame))
             qFatal("the frame did not become active");
     }
 

@@ -28,9 +28,7 @@ struct Started : TestOffice {
             d->execute(db::Query("UPDATE parameterek SET kelllogon = ?, alapnyelv = ?", {kelllogon ? 1 : 0, language}));
             d->execute(db::Query("UPDATE felirat SET [1g3]='Ügyfelek', [2g3]='Mandanten', [2sz2]='Verwaltung' WHERE felirkod='Alap'"));
         }
-        frame.show();
-        if (!frame.showMainMenu())
-            qFatal("the main menu did not start");
+        test::startMainMenu(frame);
     }
     core::Alap *menu() { return frame.mainMenu(); }
     QString text(const QString &control) { return ui::controlText(ui::control(menu(), control)); }

@@ -36,11 +36,8 @@ struct Started : TestOffice {
     core::Frame frame{program()};
     Started()
     {
-        frame.show();
-        if (!frame.showMainMenu())
-            qFatal("the main menu did not start");
-        QApplication::setActiveWindow(&frame);
-        if (!QTest::qWaitForWindowActive(&frame))
+        test::startMainMenu(frame);
+        if (!test::makeActive(frame))
             qWarning("the frame was not activated");
     }
     void open() { QTest::keyRelease(frame.mainMenu()->findChild<QWidget *>("g1"), Qt::Key_F5, Qt::ShiftModifier); }

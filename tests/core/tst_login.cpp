@@ -35,9 +35,7 @@ struct Office : TestOffice {
             auto d = openDirect();
             d->execute(db::Query("UPDATE parameterek SET kelllogon = ?", {kelllogon ? 1 : 0}));
         }
-        frame.show();
-        if (!frame.showMainMenu())
-            qFatal("the main menu did not start");
+        test::startMainMenu(frame);
     }
     core::Alap *menu() { return frame.mainMenu(); }
     core::Adateler &state() { return program().state(); }

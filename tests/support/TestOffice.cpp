@@ -1,6 +1,9 @@
 #include "TestOffice.h"
 
+#include "Frame.h"
 #include "NewOffice.h"
+
+#include <QApplication>
 
 #include <QDialog>
 #include <QDir>
@@ -59,6 +62,19 @@ std::unique_ptr<db::Database> TestOffice::openDirect() const
 void TestOffice::writeSettings(const QByteArray &content) const
 {
     writeFile(programFolder() + QStringLiteral("/velk.ini"), content);
+}
+
+void startMainMenu(core::Frame &frame)
+{
+    frame.show();
+    if (!frame.showMainMenu())
+        qFatal("the main menu did not start");
+}
+
+bool makeActive(QWidget &window)
+{
+    QApplication::setActiveWindow(&window);
+    return QTest::qWaitForWindowActive(&window);
 }
 
 QByteArray readFile(const QString &path)

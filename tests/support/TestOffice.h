@@ -11,6 +11,10 @@
 #include <functional>
 #include <memory>
 
+namespace core {
+class Frame;
+}
+
 namespace test {
 
 // Records each box the program shows and answers from a queue (the box's default
@@ -78,6 +82,12 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<core::Program> m_program;
 };
+
+// Shows the frame and starts the main menu in it, as the program does; a test that
+// cannot start ends at once.
+void startMainMenu(core::Frame &frame);
+// Makes the window the active one and waits until it is; false when it never becomes so.
+bool makeActive(QWidget &window);
 
 QByteArray readFile(const QString &path);
 void writeFile(const QString &path, const QByteArray &content);

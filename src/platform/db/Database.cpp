@@ -32,6 +32,24 @@ QString stripSemicolon(QString sql)
 
 bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
 
+bool opensQuoted(QChar c)
+{
+    return c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[');
+}
+
+// The position of the character that closes the literal or quoted name opening at i
+// (a doubled quote inside stays inside); -1 when it is never closed.
+int quotedEnd(const QString &sql, int i)
+{
+    const QChar open = sql[i];
+    const QChar close = open == QLatin1Char('[') ? QLatin1Char(']') : open;
+    const int n = static_cast<int>(sql.size());
+    int e = sql.indexOf(close, i + 1);
+    while (e >= 0 && close != QLatin1Char(']') && e + 1 < n && sql[e + 1] == close)
+        e = sql.indexOf(close, e + 2);
+    return e;
+}
+
 // Where a keyword stands outside quotes, brackets and parentheses; -1 when it does not.
 int findKeyword(const QString &sql, QLatin1String word, int from)
 {
@@ -39,11 +57,8 @@ int findKeyword(const QString &sql, QLatin1String word, int from)
     int depth = 0;
     for (int i = from; i < n; ++i) {
         const QChar c = sql[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[')) {
-            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-            int e = sql.indexOf(close, i + 1);
-            while (e >= 0 && close != QLatin1Char(']') && e + 1 < n && sql[e + 1] == close)
-                e = sql.indexOf(close, e + 2);
+        if (opensQuoted(c)) {
+            const int e = quotedEnd(sql, i);
             if (e < 0)
                 return -1;
             i = e;
@@ -132,11 +147,8 @@ QString translateUpdateTargets(const QString &sql)
             atTarget = false;
             continue;
         }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[')) {
-            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-            int e = sql.indexOf(close, i + 1);
-            while (e >= 0 && close != QLatin1Char(']') && e + 1 < n && sql[e + 1] == close)
-                e = sql.indexOf(close, e + 2);
+        if (opensQuoted(c)) {
+            int e = quotedEnd(sql, i);
             if (e < 0)
                 e = n - 1;
             out += sql.mid(i, e - i + 1);

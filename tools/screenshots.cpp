@@ -7,6 +7,7 @@
 #include "Frame.h"
 #include "NewOffice.h"
 #include "Program.h"
+#include "RegistersWindows.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -116,6 +117,7 @@ int main(int argc, char *argv[])
         core::Program program(programFolder, core::Services{&boxes, &dialogs, &clock});
         core::Frame frame(program);
         cases::registerWindows(frame);
+        registers::registerWindows(frame);
         if (const QScreen *s = QGuiApplication::primaryScreen())
             frame.setGeometry(s->availableGeometry());
         frame.show();

@@ -4,6 +4,7 @@
 #include "Felir.h"
 #include "Frame.h"
 #include "Program.h"
+#include "RegistersWindows.h"
 
 #include <QApplication>
 #include <QFont>
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
 
     core::Frame frame(program);
     cases::registerWindows(frame);
+    registers::registerWindows(frame);
     // Without a window manager (a bare X server) maximizing does nothing: take the screen.
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         frame.setGeometry(screen->availableGeometry());

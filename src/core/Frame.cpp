@@ -101,6 +101,19 @@ void Frame::unloadWindow(const QString &name)
         m_windows.remove(name);
 }
 
+void Frame::registerOpener(const QString &name, Opener open)
+{
+    m_openers.insert(name, std::move(open));
+}
+
+void Frame::open(const QString &name, const QString &mode)
+{
+    // A copy: the window it opens may register or replace openers while it runs.
+    const Opener o = m_openers.value(name);
+    if (o)
+        o(m_program, *this, mode);
+}
+
 void Frame::showCaptionTable()
 {
     if (!m_felir) {

@@ -44,6 +44,14 @@ public:
     void showWindow(QWidget *form);
     void unloadWindow(const QString &name);
 
+    // Top-level windows of the other parts that are opened with a mode ("Egyebadat" in
+    // mode "1" from the menu, in mode "21" from the case window, ...). The opener decides
+    // whether the window runs modal. Opening a window nobody registered does nothing.
+    using Opener = std::function<void(Program &, Frame &, const QString &mode)>;
+    void registerOpener(const QString &name, Opener open);
+    bool hasOpener(const QString &name) const { return m_openers.contains(name); }
+    void open(const QString &name, const QString &mode);
+
     void showCaptionTable();
     Felir *captionTable() const { return m_felir; }
 
@@ -61,6 +69,7 @@ private:
     QPointer<Alap> m_menu;
     QPointer<Felir> m_felir;
     QMap<QString, Factory> m_factories;
+    QMap<QString, Opener> m_openers;
     QMap<QString, QPointer<QWidget>> m_windows;
     bool m_finished = false;
     int m_exitCode = 0;

@@ -137,8 +137,17 @@ void Frame::closeEvent(QCloseEvent *e)
         e->accept();
         return;
     }
-    // The child windows go first; then the question.
-    m_area->closeAllSubWindows();
+    // The child windows go first, the main menu last; then the question. A window that
+    // refuses to close (a row it cannot write) keeps the frame open as it is, menu and all.
+    QMdiSubWindow *menu = m_menu ? qobject_cast<QMdiSubWindow *>(m_menu->parentWidget()) : nullptr;
+    for (QMdiSubWindow *w : m_area->subWindowList()) {
+        if (w != menu && !w->close()) {
+            e->ignore();
+            return;
+        }
+    }
+    if (menu)
+        menu->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (m_program.boxes().show(ui::BoxStyle::Quit, uzenet(m_program, QStringLiteral("kilep"))) == ui::Answer::Yes) {
         e->accept();

@@ -106,6 +106,7 @@ private slots:
     void refusedValueStaysForTheUserToCorrect_data();
     void refusedValueStaysForTheUserToCorrect();
     void escapeTakesBackTheRowsChanges();
+    void closingTheFrameStopsAtARowItCannotWrite();
     void aCellOpenedAndLeftUnchangedWritesNothing();
     void readsTheTableAgainAtEachActivation();
     void gridModelPassesTheModelTester();
@@ -291,6 +292,32 @@ void TestFelir::escapeTakesBackTheRowsChanges()
     QTest::keyClick(s.grid(), Qt::Key_Down);
     QCOMPARE(s.stored("Alap", "1g1").toString(), before);
     QVERIFY(s.felir()->isVisible());
+}
+
+// The frame's quit question comes only when every child window has closed.
+void TestFelir::closingTheFrameStopsAtARowItCannotWrite()
+{
+    Started s;
+    s.open();
+    const QModelIndex at = s.cell("Alap", "1sz31");
+    s.type(at, QString(25, QLatin1Char('x')));
+    s.frame.close();
+    QCOMPARE(s.boxes.shown.size(), 1); // the refusal, and no question after it
+    QCOMPARE(s.boxes.shown.first().style, ui::BoxStyle::Information);
+    QVERIFY(!s.frame.finished());
+    QVERIFY(!s.closed());
+    QCOMPARE(at.data().toString(), QString(25, QLatin1Char('x')));
+    // The menu was not closed behind the refusing window.
+    QVERIFY(s.frame.mainMenu());
+    QVERIFY(s.frame.mainMenu()->isVisible());
+
+    s.type(at, QStringLiteral("rövid"));
+    s.boxes.answers << ui::Answer::Yes;
+    s.frame.close();
+    QCOMPARE(s.boxes.shown.size(), 2);
+    QCOMPARE(s.boxes.shown.last().style, ui::BoxStyle::Quit);
+    QVERIFY(s.frame.finished());
+    QCOMPARE(s.stored("Alap", "1sz31").toString(), QStringLiteral("rövid"));
 }
 
 void TestFelir::aCellOpenedAndLeftUnchangedWritesNothing()

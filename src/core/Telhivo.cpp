@@ -4,7 +4,6 @@
 #include "ErrorLog.h"
 #include "Program.h"
 
-#include <QCoreApplication>
 #include <QSerialPort>
 #include <QThread>
 #include <cmath>
@@ -13,10 +12,19 @@ namespace core {
 
 namespace {
 
+constexpr qint64 kDialWaitMs = 5000;
+
 // A step of the call failed; the text goes to the error log.
 struct Failure {
     QString text;
 };
+
+// One byte a character, as the modem takes it, and no control character.
+bool lineCarries(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 32 && u < 127) || (u >= 160 && u <= 255);
+}
 
 // The runtime's integer conversion of the stored port number: Null and non-numbers
 // are refused, halves go to the even number.
@@ -34,6 +42,27 @@ int portNumber(const QVariant &v)
     if (n < 1)
         throw Failure{QStringLiteral("Invalid port number")};
     return static_cast<int>(n);
+}
+
+// The text of a dial command piece as the log shows it: a character the line cannot
+// carry is named by its code.
+QString shown(const QString &text)
+{
+    QString out;
+    for (const QChar c : text)
+        out += lineCarries(c) ? QString(c) : QStringLiteral("<U+%1>").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+    return out;
+}
+
+// A piece of the dial command goes to the modem as it stands or not at all: a control
+// character (a pasted line break) would end the command and start another, and a
+// character without a byte of its own would reach the modem as something else.
+void checkCarried(const QString &what, const QString &text)
+{
+    for (const QChar c : text)
+        if (!lineCarries(c))
+            throw Failure{QStringLiteral("The %1 \"%2\" holds a character that the modem line cannot carry; nothing was dialled.")
+                              .arg(what, shown(text))};
 }
 
 } // namespace
@@ -74,6 +103,8 @@ void Telhivo::telefonhiv(const QString &szam)
         const QString elotag = rs.value(QStringLiteral("elotag")).toString();
         const QVariant modemport = rs.value(QStringLiteral("modemport"));
         rs.close();
+        checkCarried(QStringLiteral("dial prefix"), elotag);
+        checkCarried(QStringLiteral("telephone number"), szam);
 
         const QString device = m_program.serialDevice(portNumber(modemport));
         m_port->setPortName(device);
@@ -93,13 +124,12 @@ void Telhivo::telefonhiv(const QString &szam)
         if (m_port->write(command) != command.size() || !m_port->waitForBytesWritten(5000))
             throw Failure{device + QStringLiteral(": ") + m_port->errorString()};
 
-        // Holds the program while the modem dials; the port still needs its events.
+        // Holds the program while the modem dials: no window reacts meanwhile. The bytes
+        // are written already; the time is steady time, whatever the wall clock does.
         io::Clock &clock = m_program.clock();
-        const QDateTime until = clock.now().addSecs(5);
-        while (clock.now() < until) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        const qint64 start = clock.steadyMs();
+        while (clock.steadyMs() - start < kDialWaitMs)
             QThread::msleep(10);
-        }
 
         m_program.boxes().show(ui::BoxStyle::Information, uzenet(m_program, QStringLiteral("telefon")));
         m_port->close();

@@ -7,6 +7,7 @@
 #include <QSerialPort>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 
 using test::TestOffice;
 
@@ -34,7 +35,7 @@ struct Office : TestOffice {
 
     Office()
     {
-        clock.stepMs = 1000;
+        clock.stepMs = 1000; // the wall clock runs on as well; the wait must not lean on it
         if (core::adatmegnyit(program) != core::OpenResult::Opened)
             qFatal("the test office does not open");
         setPort(3, modem.device());
@@ -70,7 +71,9 @@ private slots:
     void dialCommand_data();
     void dialCommand();
     void portOpenWhileTheBoxIsOpen();
-    void waitsFiveSecondsOverMidnight();
+    void waitsFiveSecondsOnASteadyClock();
+    void unsendableTextIsRefused_data();
+    void unsendableTextIsRefused();
     void failures_data();
     void failures();
     void failedCallLeavesTheWindowForTheNext();
@@ -111,19 +114,23 @@ void TestTelhivo::dialCommand()
 void TestTelhivo::portOpenWhileTheBoxIsOpen()
 {
     Office o;
-    const QDateTime start = o.clock.time;
     bool openDuringBox = false;
-    QDateTime boxTime;
+    termios line{};
     o.watched.whileOpen = [&] {
         o.received = o.modem.receive();
         openDuringBox = o.modem.lineOpen();
-        boxTime = o.clock.time;
+        line = o.modem.settings();
     };
     o.dial(QStringLiteral("301"));
 
     QCOMPARE(o.received, QByteArray("ATDT,301\r"));
     QVERIFY(openDuringBox);
-    QVERIFY(boxTime >= start.addSecs(5));
+    // "1200,n,8,1", read back from the line itself.
+    QCOMPARE(cfgetospeed(&line), speed_t(B1200));
+    QCOMPARE(cfgetispeed(&line), speed_t(B1200));
+    QCOMPARE(line.c_cflag & CSIZE, tcflag_t(CS8));
+    QCOMPARE(line.c_cflag & PARENB, tcflag_t(0));
+    QCOMPARE(line.c_cflag & CSTOPB, tcflag_t(0));
     QCOMPARE(o.watched.shown.size(), 1);
     QCOMPARE(o.watched.shown[0].style, ui::BoxStyle::Information);
     QCOMPARE(o.watched.shown[0].text, core::uzenet(o.program, QStringLiteral("telefon")));
@@ -133,18 +140,63 @@ void TestTelhivo::portOpenWhileTheBoxIsOpen()
     QVERIFY(!o.loaded());
 }
 
-void TestTelhivo::waitsFiveSecondsOverMidnight()
+// Five seconds on the steady clock, over midnight too, and nothing of the program runs
+// meanwhile: not even a timer.
+void TestTelhivo::waitsFiveSecondsOnASteadyClock()
 {
     Office o;
     o.clock.time = QDateTime(QDate(2026, 12, 31), QTime(23, 59, 58));
-    QDateTime boxTime;
+    const qint64 start = o.clock.steady;
+    qint64 waited = -1;
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(0);
+    int ticksAtBox = -1;
     o.watched.whileOpen = [&] {
         o.received = o.modem.receive();
-        boxTime = o.clock.time;
+        waited = o.clock.steady - start;
+        ticksAtBox = ticks;
     };
     o.dial(QStringLiteral("1"));
     QCOMPARE(o.watched.shown.size(), 1);
-    QVERIFY(boxTime >= QDateTime(QDate(2027, 1, 1), QTime(0, 0, 3)));
+    QCOMPARE(o.received, QByteArray("ATDT,1\r"));
+    QVERIFY2(waited >= 5000, qPrintable(QString::number(waited)));
+    QCOMPARE(ticksAtBox, 0);
+}
+
+void TestTelhivo::unsendableTextIsRefused_data()
+{
+    QTest::addColumn<QVariant>("elotag");
+    QTest::addColumn<QString>("szam");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("a pasted line break and a command") << QVariant("9") << "123\r\nATH" << "123<U+000D><U+000A>ATH";
+    QTest::newRow("a line feed alone") << QVariant() << "12\n34" << "12<U+000A>34";
+    QTest::newRow("a tab") << QVariant() << "12\t34" << "12<U+0009>34";
+    QTest::newRow("delete") << QVariant() << QStringLiteral("12\u007f") << "12<U+007F>";
+    QTest::newRow("a control character past 127") << QVariant() << QStringLiteral("12\u0085") << "12<U+0085>";
+    QTest::newRow("a character with no byte of its own") << QVariant() << QStringLiteral("12\u2460") << "12<U+2460>";
+    QTest::newRow("in the prefix") << QVariant("0\r") << "123" << "0<U+000D>";
+}
+
+// Nothing reaches the modem; the call ends with one log line, as any failed call.
+void TestTelhivo::unsendableTextIsRefused()
+{
+    QFETCH(QVariant, elotag);
+    QFETCH(QString, szam);
+    QFETCH(QString, logged);
+    Office o;
+    o.settings(QStringLiteral("3"), 1, elotag);
+    o.dial(szam);
+    QVERIFY(o.modem.silent(200));
+    QVERIFY(o.watched.shown.isEmpty());
+    const QList<QByteArray> lines = o.logLines();
+    QCOMPARE(lines.size(), 1);
+    const QString line = QString::fromUtf8(lines[0]);
+    QVERIFY2(line.contains(QStringLiteral(" ** Modul: Telhivo ** Helye: telhivo ** Hiba: ")), qPrintable(line));
+    QVERIFY2(line.contains(QLatin1Char('"') + logged + QLatin1Char('"')), qPrintable(line));
+    QVERIFY2(line.contains(QStringLiteral("nothing was dialled")), qPrintable(line));
+    QVERIFY(o.loaded());
 }
 
 void TestTelhivo::failures_data()

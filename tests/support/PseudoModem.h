@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace test {
@@ -37,6 +38,22 @@ public:
             got.append(buf, n);
         }
         return got;
+    }
+
+    // True when nothing arrives within the time.
+    bool silent(int ms)
+    {
+        pollfd p{m_fd, POLLIN, 0};
+        return poll(&p, 1, ms) == 0;
+    }
+
+    // The line settings the dialler's side has set.
+    termios settings() const
+    {
+        termios t{};
+        if (tcgetattr(m_fd, &t) != 0)
+            qFatal("the pseudo-terminal's settings cannot be read");
+        return t;
     }
 
     // The dialler's side is open while nobody has hung it up.

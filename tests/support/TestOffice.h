@@ -42,7 +42,8 @@ public:
     QStringList shown; // object names of the windows run
 };
 
-// Each reading moves the time on by stepMs, so a busy wait ends without real waiting.
+// Each reading of the wall clock moves it on by stepMs, and each reading of the steady
+// clock moves that on by steadyStepMs, so a wait ends without real waiting.
 class FixedClock : public io::Clock {
 public:
     QDateTime now() const override
@@ -51,8 +52,16 @@ public:
         time = time.addMSecs(stepMs);
         return t;
     }
+    qint64 steadyMs() const override
+    {
+        const qint64 t = steady;
+        steady += steadyStepMs;
+        return t;
+    }
     mutable QDateTime time{QDate(2026, 12, 19), QTime(9, 30)};
     qint64 stepMs = 0;
+    mutable qint64 steady = 0;
+    qint64 steadyStepMs = 1000;
 };
 
 // A temporary office: a program folder with velk.ini and kalvora.conf, and a data

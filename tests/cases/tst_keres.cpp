@@ -320,7 +320,12 @@ void TestKeres::everyActivationStartsAfresh()
     o.open(1);
     o.search("ker1", "kov");
     QCOMPARE(o.shown("unev1"), QStringList({"Kovács Anna", "kovács Béla"}));
-    o.box("ker3")->setText("Buda"); // typed, not searched yet
+    // Typed into every other box, not searched yet.
+    const QStringList typed{"Magyar", "Buda", "Fő", "10"};
+    for (int i = 0; i < typed.size(); ++i)
+        type(o.box(QStringLiteral("ker%1").arg(i + 2)), typed[i]);
+    for (int i = 0; i < typed.size(); ++i)
+        QCOMPARE(o.box(QStringLiteral("ker%1").arg(i + 2))->text(), typed[i]);
 
     // Another window becomes active, then the user clicks back into the hub.
     auto *other = o.frame.addWindow(new QWidget);

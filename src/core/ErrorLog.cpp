@@ -15,13 +15,14 @@ void hibanaplo(Program &program, const QString &modul, const QString &hely, cons
     // One entry is one line, whatever the error text holds.
     line.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\r'), QLatin1Char(' '))
         .replace(QLatin1Char('\n'), QLatin1Char(' '));
-    line += QStringLiteral("\r\n");
+    const QByteArray bytes = (line + QStringLiteral("\r\n")).toUtf8();
     QFile f(program.programFile(QStringLiteral("hiba.txt")));
     // Append only: never truncated. One write keeps lines of several instances whole.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+    if (f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered) && f.write(bytes) == bytes.size())
         return;
-    f.write(line.toUtf8());
-    f.close();
+    // The caller leaves its operation all the same; the line goes where an administrator
+    // still finds it (the terminal, or the desktop session's journal).
+    qWarning("%s cannot be written (%s): %s", qPrintable(f.fileName()), qPrintable(f.errorString()), qPrintable(line));
 }
 
 } // namespace core

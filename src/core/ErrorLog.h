@@ -7,7 +7,8 @@ namespace core {
 class Program;
 
 // Appends one line to hiba.txt in the program folder. A log that cannot be written
-// is given up quietly: the caller is already leaving its operation.
+// throws nothing and shows nothing, since the caller is already leaving its operation;
+// the line goes to the standard error output instead.
 void hibanaplo(Program &program, const QString &modul, const QString &hely, const QString &hiba);
 
 } // namespace core

@@ -1,8 +1,10 @@
+#include "Emailkuld.h"
 #include "ErrorLog.h"
 #include "TestOffice.h"
 
 #include <QDir>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTest>
 
 using test::TestOffice;
@@ -54,13 +56,28 @@ void TestErrorLog::emptyParts()
     QVERIFY(line.endsWith(" ** Modul:  ** Helye:  ** Hiba: \r\n"));
 }
 
+// The caller (the e-mail starter without Start.exe) goes on without a box; the line is
+// not lost but goes to the standard error output, and a log that can be written again
+// takes the next one.
 void TestErrorLog::unwritableLogDoesNotStopTheCaller()
 {
     TestOffice office(false);
+    const QString log = office.programFolder() + "/hiba.txt";
     // A folder in the log's place cannot be opened for appending, even by root.
-    QVERIFY(QDir().mkpath(office.programFolder() + "/hiba.txt"));
-    core::hibanaplo(office.program(), "Emailkuldo", "Emailkuld", "x");
-    QVERIFY(QFileInfo(office.programFolder() + "/hiba.txt").isDir());
+    QVERIFY(QDir().mkpath(log));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("hiba\\.txt cannot be written .*Dátum: .* \\*\\* Modul: Emailkuldo "
+                                                           "\\*\\* Helye: Emailkuld \\*\\* Hiba: .*Start\\.exe")));
+    core::Emailkuld(office.program(), "a@b.hu", {}, {}, {});
+    QVERIFY(office.boxes.shown.isEmpty());
+    QVERIFY(QFileInfo(log).isDir());
+    QVERIFY(QDir(log).isEmpty());
+
+    QVERIFY(QDir().rmdir(log));
+    core::Emailkuld(office.program(), "a@b.hu", {}, {}, {});
+    const QList<QByteArray> lines = test::readFile(log).split('\n');
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines[0].contains("** Modul: Emailkuldo ** Helye: Emailkuld ** Hiba: "));
 }
 
 QTEST_GUILESS_MAIN(TestErrorLog)

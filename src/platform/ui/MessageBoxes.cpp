@@ -67,6 +67,7 @@ Answer WidgetMessageBoxes::show(BoxStyle style, const QString &text)
         box.setEscapeButton(QMessageBox::No);
     } else {
         box.setStandardButtons(QMessageBox::Ok);
+        box.setDefaultButton(QMessageBox::Ok);
     }
     const int r = box.exec();
     if (!look.yesNo)

@@ -200,9 +200,12 @@ void Keres::runList(const db::Query &q)
     try {
         m_forras->setQuery(q);
     } catch (const db::DbError &e) {
-        // Nothing in the window catches a database error; the user is told, the list stays empty.
+        // Nothing in the window catches a database error; the user is told, the list stays
+        // empty. A file another program holds is no fault of the program: its message alone.
         m_program.boxes().show(ui::BoxStyle::PlatformError,
-                               QStringLiteral("Run-time error '%1':\n\n%2").arg(e.number()).arg(e.text()));
+                               e.code() == db::ErrorCode::Locked
+                                   ? e.text()
+                                   : QStringLiteral("Run-time error '%1':\n\n%2").arg(e.number()).arg(e.text()));
     }
     ui::applyColumnLayout(m_grid, m_forras, columns(), this);
     if (m_forras->rowCount() > 0) {

@@ -1,5 +1,7 @@
 #include "Program.h"
 
+#include "UserActions.h"
+
 #include <QFileInfo>
 #include <QSettings>
 
@@ -8,6 +10,7 @@ namespace core {
 Program::Program(QString programFolder, Services services)
     : m_folder(std::move(programFolder)), m_services(services)
 {
+    ui::watchUserActions();
 }
 
 Program::~Program()

@@ -1,3 +1,4 @@
+#include "BusyWait.h"
 #include "CasesWindows.h"
 #include "Captions.h"
 #include "Frame.h"
@@ -196,6 +197,7 @@ private slots:
     void newRecordNeedsRightEight();
     void recordWindowKeepsTheListOfItsLoad();
     void databaseErrorIsShown();
+    void lockedFileIsWaitedForOnce();
     void modelPassesTheTester();
 };
 
@@ -639,6 +641,28 @@ void TestKeres::databaseErrorIsShown()
     o.click("g2");
     o.settle();
     QVERIFY(o.menuVisible());
+}
+
+// A search while another program holds the file: one wait, then the program's own
+// message, and the typed prefix stays.
+void TestKeres::lockedFileIsWaitedForOnce()
+{
+    HubOffice o;
+    o.open(1);
+    test::WaitBudget budget(300);
+    {
+        test::FileLock lock(o.databasePath());
+        const int waits = db::busy::waitsBegun();
+        o.search("ker1", "kov");
+        QCOMPARE(db::busy::waitsBegun() - waits, 1);
+        QCOMPARE(o.boxes.shown.size(), 1);
+        const QString text = o.boxes.shown.first().text;
+        QVERIFY2(text.contains("locked by another program") && !text.contains("Run-time error"), qPrintable(text));
+        QCOMPARE(o.box("ker1")->text(), QStringLiteral("kov"));
+    }
+    QTest::keyRelease(o.box("ker1"), Qt::Key_Return);
+    QCOMPARE(o.shown("unev1"), QStringList({"Kovács Anna", "kovács Béla"}));
+    QCOMPARE(o.boxes.shown.size(), 1);
 }
 
 void TestKeres::modelPassesTheTester()

@@ -1,5 +1,6 @@
 #include "Alap.h"
 #include "BoxText.h"
+#include "BusyWait.h"
 #include "ClientOffice.h"
 #include "PseudoModem.h"
 
@@ -7,8 +8,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QSettings>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using test::ClientOffice;
@@ -168,6 +171,7 @@ private slots:
     void caseWindowClosesWithoutSaving();
     void databaseErrorKeepsTheEdit_data();
     void databaseErrorKeepsTheEdit();
+    void lockedFileIsWaitedForOnce();
     void tooLongValueIsRefused();
     void hostileTextsAreStoredAsTyped_data();
     void hostileTextsAreStoredAsTyped();
@@ -647,6 +651,45 @@ void TestUgyfelek::databaseErrorKeepsTheEdit()
     const QVariantMap row = o.row(o.text("ukod").toLongLong());
     QCOMPARE(row.value("unev1").toString(), QStringLiteral("Szabó Éva"));
     QCOMPARE(row.value("uhely").toString(), QStringLiteral("Vác"));
+}
+
+// Another program holds the file: the save waits once, with the busy cursor, then says
+// so; nothing is written and the input stays for the next try.
+void TestUgyfelek::lockedFileIsWaitedForOnce()
+{
+    Office o;
+    const qint64 ukod = o.addClient("Kiss Anna");
+    o.openClient(ukod);
+    o.click("g4");
+    o.retype("nev1", "Szabó Éva");
+    test::WaitBudget budget(300);
+    int cursorAtBox = -1;
+    o.boxes.whileShown = [&] {
+        const QCursor *c = QGuiApplication::overrideCursor();
+        cursorAtBox = c ? c->shape() : -1;
+    };
+    {
+        test::FileLock lock(o.databasePath());
+        const int waits = db::busy::waitsBegun();
+        o.click("g5");
+        QCOMPARE(db::busy::waitsBegun() - waits, 1);
+        QCOMPARE(o.boxes.shown.size(), 1);
+        QVERIFY2(o.boxes.shown.first().text.contains("locked by another program"), qPrintable(o.boxes.shown.first().text));
+        QCOMPARE(cursorAtBox, int(Qt::WaitCursor));
+        QCOMPARE(o.buttons(), QStringLiteral("ddEd"));
+        QCOMPARE(o.text("nev1"), QStringLiteral("Szabó Éva"));
+    }
+    {
+        // The event loop falls idle: the action is over.
+        QEventLoop idle;
+        QTimer::singleShot(20, &idle, &QEventLoop::quit);
+        idle.exec();
+    }
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(o.row(ukod).value("unev1").toString(), QStringLiteral("Kiss Anna"));
+    o.click("g5");
+    QCOMPARE(o.boxes.shown.size(), 1);
+    QCOMPARE(o.row(ukod).value("unev1").toString(), QStringLiteral("Szabó Éva"));
 }
 
 // A register with longer place names than the client table: the place comes in whole.

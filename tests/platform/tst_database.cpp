@@ -1,8 +1,10 @@
+#include "BusyWait.h"
 #include "Database.h"
 #include "TestOffice.h"
 #include "TextCompare.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -213,6 +215,7 @@ private slots:
     void twoConnectionsShareTheFile();
     void busyWaitOutlastsAShortLock();
     void exclusiveLockRefusesOthers();
+    void lockIsWaitedForOncePerAction();
     void byteCopyAfterCloseHoldsEveryCommit_data();
     void byteCopyAfterCloseHoldsEveryCommit();
 };
@@ -228,6 +231,7 @@ void TestDatabase::initTestCase()
 
 void TestDatabase::init()
 {
+    db::busy::endOfAction(); // each test is an action of its own
     Database &d = *shared().d;
     d.rollback();
     d.beginTransaction();
@@ -1268,6 +1272,40 @@ void TestDatabase::exclusiveLockRefusesOthers()
     c->execute(Query("COMMIT"));
     b->execute(Query("INSERT INTO ugyek (ugyszam) VALUES ('b')"));
     QCOMPARE(firstColumn(*o.d, "SELECT ugyszam FROM ugyek ORDER BY ugyszam"), QStringList({"b", "c"}));
+}
+
+// However many statements an action runs against a locked file, it waits once, at most
+// the budget; the next action waits again.
+void TestDatabase::lockIsWaitedForOncePerAction()
+{
+    Office &o = shared();
+    test::WaitBudget budget(300);
+    QList<bool> told;
+    db::busy::setWaitHook([&](bool waiting) { told << waiting; });
+    {
+        test::FileLock lock(o.path);
+        const int before = db::busy::waitsBegun();
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < 3; ++i) {
+            const auto e = failure([&] { o.d->execute(Query("INSERT INTO ugyek (ugyszam) VALUES ('x')")); });
+            QVERIFY(e);
+            QCOMPARE(e->code(), ErrorCode::Locked);
+            QVERIFY2(e->text().contains(QLatin1String("locked")), qPrintable(e->text()));
+        }
+        QCOMPARE(db::busy::waitsBegun() - before, 1);
+        QVERIFY(clock.elapsed() >= 300);
+        QCOMPARE(told, QList<bool>{true});
+
+        db::busy::endOfAction();
+        QCOMPARE(told, QList<bool>({true, false}));
+        QVERIFY(failure([&] { o.d->select(Query("SELECT count(*) FROM ugyek")); }));
+        QCOMPARE(db::busy::waitsBegun() - before, 2);
+    }
+    db::busy::endOfAction();
+    db::busy::setWaitHook({});
+    o.d->execute(Query("INSERT INTO ugyek (ugyszam) VALUES ('x')"));
+    QCOMPARE(count(*o.d, "SELECT count(*) FROM ugyek"), 1);
 }
 
 void TestDatabase::byteCopyAfterCloseHoldsEveryCommit_data()

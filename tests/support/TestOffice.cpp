@@ -1,5 +1,6 @@
 #include "TestOffice.h"
 
+#include "BusyWait.h"
 #include "Frame.h"
 #include "NewOffice.h"
 
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <sqlite3.h>
 
 namespace test {
 
@@ -16,6 +18,8 @@ ui::Answer RecordingBoxes::show(ui::BoxStyle style, const QString &text)
 {
     const ui::BoxLook look = ui::boxLook(style);
     shown << Box{style, look.title, text};
+    if (whileShown)
+        whileShown();
     if (!answers.isEmpty())
         return answers.takeFirst();
     return look.defaultAnswer;
@@ -27,6 +31,31 @@ QStringList RecordingBoxes::texts() const
     for (const Box &b : shown)
         out << b.text;
     return out;
+}
+
+FileLock::FileLock(const QString &databasePath)
+{
+    if (sqlite3_open_v2(databasePath.toUtf8().constData(), &m_handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        sqlite3_exec(m_handle, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        qFatal("cannot lock %s", qPrintable(databasePath));
+}
+
+FileLock::~FileLock()
+{
+    sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(m_handle);
+}
+
+WaitBudget::WaitBudget(int ms) : m_old(db::busy::budget())
+{
+    db::busy::setBudget(ms);
+    db::busy::endOfAction();
+}
+
+WaitBudget::~WaitBudget()
+{
+    db::busy::endOfAction();
+    db::busy::setBudget(m_old);
 }
 
 int ScriptedDialogs::run(QDialog &dialog)

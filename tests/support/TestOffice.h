@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+struct sqlite3;
+
 namespace core {
 class Frame;
 }
@@ -29,6 +31,7 @@ public:
     ui::Answer show(ui::BoxStyle style, const QString &text) override;
 
     QList<Box> shown;
+    std::function<void()> whileShown; // runs while a box is open, before it is answered
     QList<ui::Answer> answers;
     QStringList texts() const;
 };
@@ -62,6 +65,28 @@ public:
     qint64 stepMs = 0;
     mutable qint64 steady = 0;
     qint64 steadyStepMs = 1000;
+};
+
+// Holds the database file locked, as another program writing to it does, until it goes.
+class FileLock {
+public:
+    explicit FileLock(const QString &databasePath);
+    ~FileLock();
+    FileLock(const FileLock &) = delete;
+    FileLock &operator=(const FileLock &) = delete;
+
+private:
+    sqlite3 *m_handle = nullptr;
+};
+
+// How long a locked file is waited for, for the life of the guard.
+class WaitBudget {
+public:
+    explicit WaitBudget(int ms);
+    ~WaitBudget();
+
+private:
+    int m_old;
 };
 
 // A temporary office: a program folder with velk.ini and kalvora.conf, and a data

@@ -1,5 +1,6 @@
 #include "Database.h"
 
+#include "BusyWait.h"
 #include "Workgroup.h"
 #include "kalvora_sqlite.h"
 
@@ -19,8 +20,6 @@ namespace db {
 namespace {
 
 QAtomicInt connectionCounter;
-
-constexpr int kBusyTimeoutMs = 5000;
 
 QString stripSemicolon(QString sql)
 {
@@ -303,6 +302,8 @@ void Database::registerFunctions()
     }
     if (!h || kalvora_sqlite_register(h) != SQLITE_OK)
         throw DbError(ErrorCode::General, QStringLiteral("The text comparison of the database could not be set up."));
+    // A lock of another program is waited for once per user action, not once per statement.
+    busy::install(h);
 }
 
 void Database::fail(const QSqlError &e, const QString &context) const
@@ -323,7 +324,6 @@ std::unique_ptr<Database> Database::connect(const QString &path)
     {
         QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         c.setDatabaseName(path);
-        c.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
         if (!c.open())
             d->fail(c.lastError(), QString());
     }

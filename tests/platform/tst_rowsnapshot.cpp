@@ -17,8 +17,7 @@ Q_DECLARE_METATYPE(db::ErrorCode)
 
 namespace {
 
-template <typename F>
-std::optional<DbError> failure(F &&f)
+template <typename F> std::optional<DbError> failure(F &&f)
 {
     try {
         f();
@@ -44,7 +43,8 @@ QStringList row(Database &d, qint64 ukod)
 class TestRowSnapshot : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
-    db::Account m_account{m_dir.filePath(QStringLiteral("vemtar.mdw")), QStringLiteral("Dorvanek"), QStringLiteral("pw")};
+    db::Account m_account{m_dir.filePath(QStringLiteral("vemtar.mdw")), QStringLiteral("Dorvanek"),
+                          QStringLiteral("pw")};
     QString m_path = m_dir.filePath(QStringLiteral("Kalvora.mdb"));
     std::unique_ptr<Database> a;
     std::unique_ptr<Database> b;
@@ -63,7 +63,8 @@ private slots:
     void init()
     {
         a->execute(Query("DELETE FROM ugyfelek"));
-        a->execute(Query("INSERT INTO ugyfelek (unev1, unev2, utel2, ucegprivat) VALUES ('Kovács Éva', NULL, '1234', 0)"));
+        a->execute(
+            Query("INSERT INTO ugyfelek (unev1, unev2, utel2, ucegprivat) VALUES ('Kovács Éva', NULL, '1234', 0)"));
         m_ukod = a->lastInsertId();
     }
 
@@ -78,16 +79,21 @@ private slots:
         for (bool remove : {false, true}) {
             const char *op = remove ? "delete" : "save";
             QTest::addRow("%s, nobody in between", op) << QString() << remove << 0;
-            QTest::addRow("%s, another column changed", op) << "UPDATE ugyfelek SET utel2 = '999' WHERE ukod = ?" << remove << changed;
-            QTest::addRow("%s, the same column changed", op) << "UPDATE ugyfelek SET unev2 = 'x' WHERE ukod = ?" << remove << changed;
+            QTest::addRow("%s, another column changed", op)
+                << "UPDATE ugyfelek SET utel2 = '999' WHERE ukod = ?" << remove << changed;
+            QTest::addRow("%s, the same column changed", op)
+                << "UPDATE ugyfelek SET unev2 = 'x' WHERE ukod = ?" << remove << changed;
             QTest::addRow("%s, only the letter case changed", op)
                 << "UPDATE ugyfelek SET unev1 = 'KOVÁCS ÉVA' WHERE ukod = ?" << remove << changed;
-            QTest::addRow("%s, a value emptied to Null", op) << "UPDATE ugyfelek SET utel2 = NULL WHERE ukod = ?" << remove << changed;
-            QTest::addRow("%s, a Yes/No turned", op) << "UPDATE ugyfelek SET ucegprivat = 1 WHERE ukod = ?" << remove << changed;
+            QTest::addRow("%s, a value emptied to Null", op)
+                << "UPDATE ugyfelek SET utel2 = NULL WHERE ukod = ?" << remove << changed;
+            QTest::addRow("%s, a Yes/No turned", op)
+                << "UPDATE ugyfelek SET ucegprivat = 1 WHERE ukod = ?" << remove << changed;
             QTest::addRow("%s, rewritten with the same values", op)
                 << "UPDATE ugyfelek SET unev1 = unev1, utel2 = utel2 WHERE ukod = ?" << remove << 0;
             QTest::addRow("%s, deleted", op) << "DELETE FROM ugyfelek WHERE ukod = ?" << remove << gone;
-            QTest::addRow("%s, given another key", op) << "UPDATE ugyfelek SET ukod = ukod + 100 WHERE ukod = ?" << remove << gone;
+            QTest::addRow("%s, given another key", op)
+                << "UPDATE ugyfelek SET ukod = ukod + 100 WHERE ukod = ?" << remove << gone;
         }
     }
     void writeOverWhatWasShown()

@@ -10,7 +10,7 @@ namespace {
 QString keyName(const QString &column)
 {
     return column.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0 ? QStringLiteral("rowid")
-                                                                             : quoteIdentifier(column);
+                                                                            : quoteIdentifier(column);
 }
 
 int indexIn(const QStringList &names, const QString &name)
@@ -37,9 +37,9 @@ void addConditions(const Database &db, const RowSnapshot &shown, QStringList &wh
 // Nothing was written: tell whether the row went away or was changed.
 [[noreturn]] void explain(const Database &db, const RowSnapshot &shown)
 {
-    const auto r = db.select(Query(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?")
-                                       .arg(quoteIdentifier(shown.table()), keyName(shown.keyColumn())),
-                                   {shown.key()}));
+    const auto r = db.select(Query(
+        QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(quoteIdentifier(shown.table()), keyName(shown.keyColumn())),
+        {shown.key()}));
     if (r.rows.isEmpty())
         throw DbError(ErrorCode::NoCurrentRecord,
                       QStringLiteral("No current record: the record was deleted or given another key on another "
@@ -61,7 +61,8 @@ void requireShown(const RowSnapshot &shown)
 RowSnapshot RowSnapshot::read(const Database &db, const QString &table, const QString &keyColumn, const QVariant &key)
 {
     const auto r = db.select(
-        Query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? LIMIT 1").arg(quoteIdentifier(table), keyName(keyColumn)), {key}));
+        Query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? LIMIT 1").arg(quoteIdentifier(table), keyName(keyColumn)),
+              {key}));
     if (r.rows.isEmpty())
         return {};
     // The key as stored, so that the save finds the row it read and no other.
@@ -69,7 +70,8 @@ RowSnapshot RowSnapshot::read(const Database &db, const QString &table, const QS
     return fromValues(table, keyColumn, k >= 0 ? r.rows.first().value(k) : key, r.fields, r.rows.first());
 }
 
-RowSnapshot RowSnapshot::fromValues(QString table, QString keyColumn, QVariant key, QStringList columns, QVariantList values)
+RowSnapshot RowSnapshot::fromValues(QString table, QString keyColumn, QVariant key, QStringList columns,
+                                    QVariantList values)
 {
     RowSnapshot s;
     s.m_table = std::move(table);
@@ -109,10 +111,10 @@ RowSnapshot updateRow(Database &db, const RowSnapshot &shown, const QMap<QString
             explain(db, shown);
         return shown;
     }
-    const int n = db.execute(Query(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                       .arg(quoteIdentifier(shown.table()), sets.join(QStringLiteral(", ")),
-                                            where.join(QStringLiteral(" AND "))),
-                                   params));
+    const int n = db.execute(Query(
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+            .arg(quoteIdentifier(shown.table()), sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))),
+        params));
     if (n == 0)
         explain(db, shown);
     return RowSnapshot::read(db, shown.table(), shown.keyColumn(), newKey);
@@ -124,9 +126,9 @@ void deleteRow(Database &db, const RowSnapshot &shown)
     QStringList where;
     QVariantList params;
     addConditions(db, shown, where, params);
-    const int n = db.execute(Query(
-        QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteIdentifier(shown.table()), where.join(QStringLiteral(" AND "))),
-        params));
+    const int n = db.execute(Query(QStringLiteral("DELETE FROM %1 WHERE %2")
+                                       .arg(quoteIdentifier(shown.table()), where.join(QStringLiteral(" AND "))),
+                                   params));
     if (n == 0)
         explain(db, shown);
 }

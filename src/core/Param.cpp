@@ -195,6 +195,10 @@ bool Param::saveRow(const std::function<void(db::Recordset &)> &set)
     } catch (const db::DbError &e) {
         row->cancelUpdate();
         m_program.boxes().show(ui::BoxStyle::Information, e.text());
+        // The window has no way out but a save: once told, the user's next save stands on
+        // the row as it is now.
+        if (e.code() == db::ErrorCode::ChangedElsewhere)
+            readShown();
         return false;
     }
 }

@@ -14,6 +14,7 @@
 #include <future>
 #include <optional>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <thread>
 
 using db::ColumnDef;
@@ -210,6 +211,8 @@ private slots:
     void openFailures_data();
     void openFailures();
     void accountNameWithoutRegardToCase();
+    void newFilesAreForTheOfficeGroupOnly_data();
+    void newFilesAreForTheOfficeGroupOnly();
 
     // Shared use
     void twoConnectionsShareTheFile();
@@ -1202,6 +1205,38 @@ void TestDatabase::accountNameWithoutRegardToCase()
     QVERIFY(d->isOpen());
     QCOMPARE(count(*d, "SELECT count(*) FROM parameterek"), 1);
     QVERIFY(!d->tables().contains(QStringLiteral("msys_workgroup")));
+}
+
+void TestDatabase::newFilesAreForTheOfficeGroupOnly_data()
+{
+    QTest::addColumn<int>("umask");
+    QTest::newRow("umask 022") << 022;
+    QTest::newRow("umask 077") << 077;
+    QTest::newRow("umask 000") << 0;
+}
+
+// The database, its journal and the workgroup file: read and write for the owner and the
+// owner's group, nothing for others, whatever the umask of whoever made them.
+void TestDatabase::newFilesAreForTheOfficeGroupOnly()
+{
+    QFETCH(int, umask);
+    const mode_t old = ::umask(mode_t(umask));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Kalvora.mdb"));
+    const db::Account account{dir.filePath(QStringLiteral("vemtar.mdw")), kAccountName, kPassword};
+    auto modeOf = [](const QString &file) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    auto d = Database::create(path, account);
+    d->beginTransaction();
+    makeTables(*d);
+    const int journal = modeOf(path + QStringLiteral("-journal"));
+    d->commit();
+    ::umask(old);
+    QCOMPARE(modeOf(path), 0660);
+    QCOMPARE(journal, 0660);
+    QCOMPARE(modeOf(account.workgroupPath), 0660);
 }
 
 // ---------------------------------------------------------------- shared use

@@ -13,7 +13,12 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUuid>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace db {
 
@@ -414,6 +419,18 @@ std::unique_ptr<Database> Database::create(const QString &path, const Account &a
         throw DbError(ErrorCode::General, QStringLiteral("The file %1 exists already.").arg(path));
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const Workgroup wg = Workgroup::create(account.name, account.password, id);
+    // The office's group shares the file, nobody else reads it; SQLite gives the journal
+    // the same mode. Made here, since SQLite would make it readable by everyone.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kDataFileMode);
+    if (fd < 0)
+        throw DbError(ErrorCode::ReadOnly,
+                      QStringLiteral("The database file %1 cannot be made: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    const bool modeSet = ::fchmod(fd, kDataFileMode) == 0;
+    ::close(fd);
+    if (!modeSet) {
+        QFile::remove(path);
+        throw DbError(ErrorCode::ReadOnly, QStringLiteral("The database file %1 cannot be made private to its group.").arg(path));
+    }
     auto d = connect(path);
     d->useRollbackJournal();
     d->execute(Query(QStringLiteral("CREATE TABLE msys_workgroup (id TEXT NOT NULL)")));

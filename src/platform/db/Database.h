@@ -97,6 +97,10 @@ private:
     quint64 m_generation;
 };
 
+// The mode of the files the program makes for an office: read and write for the owner
+// and the owner's group (an office shares its data folder through a group), nothing for others.
+constexpr unsigned kDataFileMode = 0660;
+
 // Reads the first bytes of a file: what kind of database it holds.
 enum class FileKind { Missing, Empty, SQLite, Jet, Unknown, Unreadable };
 FileKind fileKind(const QString &path);

@@ -89,6 +89,10 @@ void Workgroup::write(const QString &path) const
     if (!f.open(QIODevice::WriteOnly))
         throw DbError(ErrorCode::ReadOnly,
                       QStringLiteral("The workgroup file %1 cannot be written: %2").arg(path, f.errorString()));
+    // As the database file: the office's group, nobody else.
+    if (!f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup))
+        throw DbError(ErrorCode::ReadOnly,
+                      QStringLiteral("The workgroup file %1 cannot be made private to its group: %2").arg(path, f.errorString()));
     const QString text = QStringLiteral("%1\ndatabase=%2\naccount=%3\npassword=%4\n")
                              .arg(QLatin1String(kMagic), m_databaseId, m_account, m_hash);
     f.write(text.toUtf8());

@@ -103,7 +103,8 @@ void copyFileSynced(const QString &from, const QString &to)
     QFile in(from), out(to);
     if (!in.open(QIODevice::ReadOnly))
         throw DbError(ErrorCode::General, QStringLiteral("The file %1 cannot be read: %2").arg(from, in.errorString()));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+        ::fchmod(out.handle(), kDataFileMode) != 0)
         throw DbError(ErrorCode::ReadOnly,
                       QStringLiteral("The file %1 cannot be written: %2").arg(to, out.errorString()));
     while (!in.atEnd()) {

@@ -1,5 +1,6 @@
 #include "Login.h"
 
+#include "BoxText.h"
 #include "Controls.h"
 
 #include "Alap.h"
@@ -53,14 +54,14 @@ void Login::design()
     ui::placeTwips(designLabel(this, QStringLiteral("sz2"), QStringLiteral("Felhasználó:"), right), 120, 840, 1560, 330);
     m_login1 = new QLineEdit(this);
     m_login1->setObjectName(QStringLiteral("login1"));
-    m_login1->setMaxLength(m_program.textSize(QStringLiteral("felhasznalo"), QStringLiteral("loginnev"), 50));
+    ui::setColumnLimit(m_login1, m_program.textSize(QStringLiteral("felhasznalo"), QStringLiteral("loginnev"), 50));
     ui::placeTwips(m_login1, 1800, 840, 2760, 330);
 
     ui::placeTwips(designLabel(this, QStringLiteral("sz3"), QStringLiteral("Jelszó:"), right), 120, 1290, 1560, 330);
     m_login2 = new QLineEdit(this);
     m_login2->setObjectName(QStringLiteral("login2"));
     m_login2->setEchoMode(QLineEdit::Password);
-    m_login2->setMaxLength(m_program.textSize(QStringLiteral("felhasznalo"), QStringLiteral("jelszo"), 255));
+    ui::setColumnLimit(m_login2, m_program.textSize(QStringLiteral("felhasznalo"), QStringLiteral("jelszo"), 255));
     m_login2->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     ui::placeTwips(m_login2, 1800, 1290, 2760, 330);
 

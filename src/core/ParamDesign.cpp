@@ -1,5 +1,6 @@
 #include "Param.h"
 
+#include "BoxText.h"
 #include "Controls.h"
 
 #include "Program.h"
@@ -32,11 +33,11 @@ QLineEdit *designLabel(QWidget *parent, const QString &name, const QString &text
     return ui::labelBox(parent, name, text, ui::bgr(kTeal), ui::bgr(kCyan));
 }
 
-QLineEdit *dataBox(QWidget *parent, const QString &name, int maxLength)
+QLineEdit *dataBox(QWidget *parent, const QString &name, int size)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(name);
-    e->setMaxLength(maxLength);
+    ui::setColumnLimit(e, size);
     colour(e, QPalette::Base, kWhite);
     colour(e, QPalette::Text, 0);
     return e;
@@ -68,7 +69,7 @@ void Param::design()
     // A plain list with typing: no completion and no new items from what is typed.
     m_nyelve->setCompleter(nullptr);
     m_nyelve->setInsertPolicy(QComboBox::NoInsert);
-    m_nyelve->lineEdit()->setMaxLength(m_program.textSize(QStringLiteral("nyelvek"), QStringLiteral("nyelvnev"), 50));
+    ui::setColumnLimit(m_nyelve->lineEdit(), m_program.textSize(QStringLiteral("nyelvek"), QStringLiteral("nyelvnev"), 50));
     colour(m_nyelve, QPalette::Base, kWhite);
     m_modemport = dataBox(this, QStringLiteral("modemport"), m_program.textSize(parameterek, QStringLiteral("modemport"), 10));
     m_elotag = dataBox(this, QStringLiteral("elotag"), m_program.textSize(parameterek, QStringLiteral("elotag"), 20));

@@ -2,6 +2,7 @@
 #include "Program.h"
 #include "Users.h"
 
+#include "BoxText.h"
 #include "Controls.h"
 
 #include <QCheckBox>
@@ -54,24 +55,24 @@ void Users::design()
     };
     m_felhnev = new QLineEdit(this);
     m_felhnev->setObjectName(QStringLiteral("felhnev"));
-    m_felhnev->setMaxLength(m_program.textSize(felhasznalo, QStringLiteral("felhnev"), 50));
+    ui::setColumnLimit(m_felhnev, m_program.textSize(felhasznalo, QStringLiteral("felhnev"), 50));
     field(QStringLiteral("sz2"), QStringLiteral("Név"), 720, m_felhnev);
 
     m_loginnev = new QLineEdit(this);
     m_loginnev->setObjectName(QStringLiteral("loginnev"));
-    m_loginnev->setMaxLength(m_program.textSize(felhasznalo, QStringLiteral("loginnev"), 50));
+    ui::setColumnLimit(m_loginnev, m_program.textSize(felhasznalo, QStringLiteral("loginnev"), 50));
     field(QStringLiteral("sz3"), QStringLiteral("Login név"), 1110, m_loginnev);
 
     m_jelszo = new QLineEdit(this);
     m_jelszo->setObjectName(QStringLiteral("jelszo"));
     m_jelszo->setEchoMode(QLineEdit::Password);
     m_jelszo->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-    m_jelszo->setMaxLength(m_program.textSize(felhasznalo, QStringLiteral("jelszo"), 255));
+    ui::setColumnLimit(m_jelszo, m_program.textSize(felhasznalo, QStringLiteral("jelszo"), 255));
     field(QStringLiteral("sz4"), QStringLiteral("Jelszó"), 1500, m_jelszo);
 
     m_nyelve = new LockableComboBox(this);
     m_nyelve->setObjectName(QStringLiteral("nyelve"));
-    m_nyelve->lineEdit()->setMaxLength(m_program.textSize(QStringLiteral("nyelvek"), QStringLiteral("nyelvnev"), 50));
+    ui::setColumnLimit(m_nyelve->lineEdit(), m_program.textSize(QStringLiteral("nyelvek"), QStringLiteral("nyelvnev"), 50));
     field(QStringLiteral("sz5"), QStringLiteral("Nyelv"), 1890, m_nyelve);
 
     m_felhnyelv = new QLineEdit(this);
@@ -80,7 +81,7 @@ void Users::design()
 
     m_alapugyved = new LockableComboBox(this);
     m_alapugyved->setObjectName(QStringLiteral("alapugyved"));
-    m_alapugyved->lineEdit()->setMaxLength(m_program.textSize(felhasznalo, QStringLiteral("alapugyv"), 50));
+    ui::setColumnLimit(m_alapugyved->lineEdit(), m_program.textSize(felhasznalo, QStringLiteral("alapugyv"), 50));
     field(QStringLiteral("sz19"), QStringLiteral("Alapértelmezett ügyvéd"), 2280, m_alapugyved);
 
     ui::placeTwips(designLabel(this, QStringLiteral("sz16"), QStringLiteral("Jogosultságok:"), kCyan), 3120, 2760, 3000, 330);

@@ -177,6 +177,7 @@ private slots:
     void hostileTextsAreStoredAsTyped_data();
     void hostileTextsAreStoredAsTyped();
     void pasteStopsAtTheColumnSize();
+    void pastedCharactersStayWhole();
     void contactButtonsPassTheBoxes_data();
     void contactButtonsPassTheBoxes();
 };
@@ -778,7 +779,7 @@ void TestUgyfelek::hostileTextsAreStoredAsTyped()
     Office o;
     o.openNew();
     for (const char *b : {"nev1", "nev2", "utca", "email", "cegszam"})
-        o.type(o.box(b), text.left(o.box(b)->maxLength()));
+        o.type(o.box(b), text.left(ui::columnLimit(o.box(b))));
     o.type(o.orszag(), text);
     o.click("g5");
     const qint64 ukod = o.text("ukod").toLongLong();
@@ -817,6 +818,32 @@ void TestUgyfelek::pasteStopsAtTheColumnSize()
     o.click("g5");
     QVERIFY(o.boxes.texts().filter("too long").isEmpty());
     QCOMPARE(o.row(o.text("ukod").toLongLong()).value("uemail").toString(), pasted.left(100));
+}
+
+// A character of two UTF-16 units counts once, as the database counts it, and a box
+// never keeps half of one.
+void TestUgyfelek::pastedCharactersStayWhole()
+{
+    Office o;
+    o.openNew();
+    const QString pair = QStringLiteral("\U0001F469");
+    QApplication::clipboard()->setText(QStringLiteral("Kiss ") + pair.repeated(60));
+    o.focus(o.box("nev1"));
+    QTest::keyClick(o.box("nev1"), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(o.text("nev1"), QStringLiteral("Kiss ") + pair.repeated(45));
+    o.focus(o.orszag());
+    test::typeKeys(o.orszag(), QString(49, QLatin1Char('o')) + pair + pair);
+    QCOMPARE(o.orszag()->currentText(), QString(49, QLatin1Char('o')) + pair);
+    QApplication::clipboard()->setText(QStringLiteral("123456789") + pair);
+    o.focus(o.box("irsz"));
+    QTest::keyClick(o.box("irsz"), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(o.text("irsz"), QStringLiteral("123456789") + pair);
+    o.click("g5");
+    QVERIFY2(o.boxes.shown.isEmpty(), qPrintable(o.boxes.texts().join('|')));
+    const QVariantMap row = o.row(o.text("ukod").toLongLong());
+    QCOMPARE(row.value("unev1").toString(), QStringLiteral("Kiss ") + pair.repeated(45));
+    QCOMPARE(row.value("uirsz").toString(), QStringLiteral("123456789") + pair);
+    QCOMPARE(row.value("uorszag").toString(), QString(49, QLatin1Char('o')) + pair);
 }
 
 void TestUgyfelek::contactButtonsPassTheBoxes_data()

@@ -54,7 +54,7 @@ struct Window {
         box->setFocus();
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(box, Qt::Key_Delete);
-        QTest::keyClicks(box, text);
+        test::typeKeys(box, text);
     }
     bool tone() { return get<QRadioButton>("g1")->isChecked(); }
     bool pulse() { return get<QRadioButton>("g2")->isChecked(); }
@@ -150,6 +150,10 @@ void TestParam::closingStoresTheBoxes_data()
                                                     << "9,'\"; DROP TABLE x";
     QTest::newRow("longer than the column: cut at its size")
         << "COM12345678901" << QString(40, QLatin1Char('9')) << false << false << "COM1234567" << QString(20, QLatin1Char('9'));
+    // The database counts characters, not UTF-16 units, and never stores half of one.
+    const QString pair = QStringLiteral("\U0001F4DE");
+    QTest::newRow("characters of two units count as one") << "1" << "9" + pair.repeated(25) << false << false << "1"
+                                                          << "9" + pair.repeated(19);
 }
 
 void TestParam::closingStoresTheBoxes()

@@ -618,10 +618,20 @@ void TestUsers::textsAreOnlyText()
     QCOMPARE(w.listed(), (QStringList{"Anna", name}));
     QCOMPARE(w.combo("alapugyved")->count(), 3);
 
-    // A name longer than its column cannot be typed.
+    // A name longer than its column cannot be typed; a character of two UTF-16 units
+    // counts once and is never cut in half.
     w.click("g1");
     typeText(w.box("felhnev"), QString(80, QLatin1Char('x')));
     QCOMPARE(w.box("felhnev")->text().size(), 50);
+    const QString pair = QStringLiteral("\U0001F469");
+    w.box("felhnev")->clear();
+    test::typeKeys(w.box("felhnev"), QString(49, QLatin1Char('x')) + pair + pair);
+    w.combo("alapugyved")->setFocus();
+    test::typeKeys(w.combo("alapugyved")->lineEdit(), pair.repeated(51));
+    w.click("g3");
+    QVERIFY(o.boxes.shown.isEmpty());
+    const QVariantList saved = o.row(QString(49, QLatin1Char('x')) + pair);
+    QCOMPARE(saved.value(5).toString(), pair.repeated(50));
 }
 
 void TestUsers::activationCaptionsAndRefills()

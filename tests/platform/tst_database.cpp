@@ -185,6 +185,8 @@ private slots:
     void yesNoRoundTrip();
     void memoHoldsLongText();
     void nullAndEmptyKeptApart();
+    void halfOfACharacterIsRefused_data();
+    void halfOfACharacterIsRefused();
 
     // The older engine's dialect
     void translate_data();
@@ -702,6 +704,46 @@ void TestDatabase::nullAndEmptyKeptApart()
     // A Null is not found by looking for the empty text.
     QVERIFY(rs.findFirst(QStringLiteral("unev2"), QString(QLatin1String(""))));
     QCOMPARE(rs.value(QStringLiteral("unev1")).toString(), QStringLiteral("empty"));
+}
+
+void TestDatabase::halfOfACharacterIsRefused_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored"); // its UTF-8 bytes in hex; empty when refused
+    const QString high(QChar(0xD83D)), low(QChar(0xDC69));
+    QTest::newRow("a whole pair") << high + low << "F09F91A9";
+    QTest::newRow("letters and a pair") << QStringLiteral("Ő\U0001F469") << "C590F09F91A9";
+    QTest::newRow("first half at the end") << QStringLiteral("123456789") + high << "";
+    QTest::newRow("second half alone") << low + QStringLiteral("abc") << "";
+    QTest::newRow("halves the wrong way round") << low + high << "";
+    QTest::newRow("a pair and a half") << high + low + high << "";
+}
+
+// Half of a surrogate pair would reach the file as bytes that are not UTF-8: refused
+// before anything is written, in a write, in a lookup and through a recordset alike.
+void TestDatabase::halfOfACharacterIsRefused()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    Database &d = *shared().d;
+    const auto e = failure([&] { d.execute(Query("INSERT INTO ugyfelek (unev1) VALUES (?)", {text})); });
+    const auto lookup = failure([&] { d.select(Query("SELECT count(*) FROM ugyfelek WHERE unev1 = ?", {text})); });
+    db::Recordset rs = d.openTable(QStringLiteral("ugyfelek"));
+    rs.addNew();
+    rs.setValue(QStringLiteral("unev1"), text);
+    const auto viaRecordset = failure([&] { rs.update(); });
+    if (stored.isEmpty()) {
+        for (const auto &refusal : {e, lookup, viaRecordset}) {
+            QVERIFY(refusal);
+            QCOMPARE(refusal->code(), ErrorCode::BrokenText);
+            QVERIFY2(refusal->text().contains(QLatin1String("half of a character")), qPrintable(refusal->text()));
+        }
+        QCOMPARE(count(d, "SELECT count(*) FROM ugyfelek"), 0);
+        return;
+    }
+    QVERIFY2(!e && !lookup && !viaRecordset, e ? qPrintable(e->text()) : "");
+    QCOMPARE(firstColumn(d, "SELECT DISTINCT hex(unev1) FROM ugyfelek"), QStringList{stored});
+    QCOMPARE(count(d, "SELECT count(*) FROM ugyfelek WHERE unev1 = ?", {text}), 2);
 }
 
 // ---------------------------------------------------------------- dialect

@@ -106,6 +106,19 @@ bool makeActive(QWidget &window)
     return QTest::qWaitForWindowActive(&window);
 }
 
+void typeKeys(QWidget *w, const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString key = text.mid(i, n);
+        if (n == 1 && key[0].unicode() < 0x80 && key[0].isPrint())
+            QTest::keyClick(w, key[0].toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, key, Qt::NoModifier);
+        i += n - 1;
+    }
+}
+
 QByteArray readFile(const QString &path)
 {
     QFile f(path);

@@ -13,6 +13,8 @@
 
 struct sqlite3;
 
+class QWidget;
+
 namespace core {
 class Frame;
 }
@@ -122,6 +124,10 @@ private:
 void startMainMenu(core::Frame &frame);
 // Makes the window the active one and waits until it is; false when it never becomes so.
 bool makeActive(QWidget &window);
+
+// Types a text key by key, as a keyboard gives it: any character, a pair of surrogates
+// as one key (QTest::keyClicks takes Latin-1 alone).
+void typeKeys(QWidget *w, const QString &text);
 
 QByteArray readFile(const QString &path);
 void writeFile(const QString &path, const QByteArray &content);

@@ -541,8 +541,48 @@ QString Database::translate(const QString &sql)
     return s;
 }
 
+namespace {
+
+// The text with each half of a character shown as U+FFFD; empty when it has none.
+QString brokenText(const QString &text)
+{
+    QString shown;
+    bool broken = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            shown += text.mid(i, 2);
+            ++i;
+        } else if (text[i].isSurrogate()) {
+            shown += QChar(QChar::ReplacementCharacter);
+            broken = true;
+        } else {
+            shown += text[i];
+        }
+    }
+    return broken ? shown : QString();
+}
+
+// SQLite would store half of a surrogate pair as bytes that are not UTF-8, which every
+// other reader of the file (the shell, a backup tool, the next version) fails on.
+void refuseBrokenText(const QVariantList &params)
+{
+    for (const QVariant &v : params) {
+        if (v.typeId() != QMetaType::QString)
+            continue;
+        const QString shown = brokenText(v.toString());
+        if (!shown.isEmpty())
+            throw DbError(ErrorCode::BrokenText,
+                          QStringLiteral("The text \"%1\" holds half of a character (shown as %2) and cannot be "
+                                         "written to the database or looked up in it. Nothing was written.")
+                              .arg(shown, QString(QChar(QChar::ReplacementCharacter))));
+    }
+}
+
+} // namespace
+
 int Database::execute(const Query &q)
 {
+    refuseBrokenText(q.params);
     QSqlQuery query(connection());
     const QString sql = translate(q.sql);
     if (!query.prepare(sql))
@@ -564,6 +604,7 @@ qint64 Database::lastInsertId() const
 
 Database::Rows Database::select(const Query &q) const
 {
+    refuseBrokenText(q.params);
     QSqlQuery query(connection());
     query.setForwardOnly(true);
     const QString sql = translate(q.sql);

@@ -26,6 +26,7 @@ enum class ErrorCode : int {
     SyntaxError = 3075,
     ConstraintFailed = 3317,
     ForeignTables = 3344,       // an SQLite file that holds none of our tables
+    BrokenText = 3350,          // a text with half of a character (a lone UTF-16 surrogate)
 };
 
 class DbError : public std::runtime_error {

@@ -40,7 +40,7 @@ std::optional<int> ComboAutoComplete(QComboBox *SourceCtl, int &KeyAscii, int &L
     const int replaced = edit->hasSelectedText() ? static_cast<int>(edit->selectedText().size()) : 0;
     const QString typed = QString::fromUcs4(&code, 1);
     text.replace(start, replaced, typed);
-    if (text.size() > edit->maxLength())
+    if (!fitsColumnLimit(edit, text) || text.size() > edit->maxLength())
         return std::nullopt; // a full box takes no more, as with plain typing
     const int p = start + static_cast<int>(typed.size());
 

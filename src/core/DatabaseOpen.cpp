@@ -175,7 +175,7 @@ OpenResult adatmegnyit(Program &program)
         s.adatbazis = std::move(opened);
 
     // 11.
-    adatbazisfrissit(*s.adatbazis, s.kozosrst);
+    const QStringList notices = adatbazisfrissit(*s.adatbazis, s.kozosrst);
     // A database made before the list-order indexes existed gets them now; one that
     // cannot take them (read-only, locked, a table without the column) lists more slowly.
     for (const QString &sql : listOrderIndexes()) {
@@ -201,6 +201,10 @@ OpenResult adatmegnyit(Program &program)
     if (ok)
         s.aktnyelv = lang;
     s.aktjog = QString(20, isTrue(s.kozosrst.value(QStringLiteral("kelllogon"))) ? QLatin1Char('0') : QLatin1Char('1'));
+    // What the upgrade could not carry over as it stood, told once: the next open finds
+    // the step done.
+    for (const QString &notice : notices)
+        boxes.show(ui::BoxStyle::Information, notice);
     return OpenResult::Opened;
 }
 

@@ -4,13 +4,16 @@
 #include "Frame.h"
 #include "Login.h"
 #include "TestOffice.h"
+#include "Users.h"
 #include "Workgroup.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QListWidget>
 #include <QTest>
+#include <functional>
 
 using test::TestOffice;
 
@@ -29,11 +32,13 @@ const QString kAll = QString(20, QLatin1Char('1'));
 // A started program: the frame with its main menu, the database open.
 struct Office : TestOffice {
     core::Frame frame{program()};
-    explicit Office(bool kelllogon = true)
+    explicit Office(bool kelllogon = true, const std::function<void(db::Database &)> &alter = {})
     {
         {
             auto d = openDirect();
             d->execute(db::Query("UPDATE parameterek SET kelllogon = ?", {kelllogon ? 1 : 0}));
+            if (alter)
+                alter(*d);
         }
         test::startMainMenu(frame);
     }
@@ -97,6 +102,7 @@ private slots:
     void passwordTest_data();
     void passwordTest();
     void okButtonActsAsEnterAndNeedsAPassword();
+    void narrowPasswordColumnOfAnOlderOffice();
     void twoUsersWithOneLoginName();
     void languageOfTheUser_data();
     void languageOfTheUser();
@@ -330,6 +336,46 @@ void TestLogin::passwordTest()
         QCOMPARE(o.menu()->userText(), QString());
         QCOMPARE(o.storedPassword("Kovács Anna"), stored.toString()); // a refused try changes nothing
     }
+}
+
+// An older office's jelszo holds 20 characters, far less than the stored form: the open
+// widens it, the login then stores the plain password's hash, and the users window saves
+// a new password.
+void TestLogin::narrowPasswordColumnOfAnOlderOffice()
+{
+    Office o(true, [](db::Database &d) {
+        d.execute(db::Query("DROP TABLE felhasznalo"));
+        d.createTable("felhasznalo", {db::ColumnDef::text("felhnev", 50), db::ColumnDef::text("loginnev", 50),
+                                      db::ColumnDef::text("jelszo", 20), db::ColumnDef::whole("felhnyelv"),
+                                      db::ColumnDef::text("felhjog", 20), db::ColumnDef::text("alapugyv", 50)});
+        for (const auto &[name, login] : {std::pair{"Kovács Anna", "KOVACS"}, std::pair{"Nagy Béla", "NAGY"}})
+            d.execute(db::Query("INSERT INTO felhasznalo (felhnev, loginnev, jelszo, felhnyelv, felhjog) VALUES (?, ?, ?, 1, ?)",
+                                {QString::fromUtf8(name), QString::fromLatin1(login), "Titok-ő", kAll}));
+    });
+    QVERIFY(o.boxes.shown.isEmpty());
+    {
+        LoginWindow l(o);
+        l.logIn("kovacs", "Titok-ő");
+        QVERIFY2(o.boxes.shown.isEmpty(), qPrintable(o.boxes.texts().join('|')));
+        QCOMPARE(o.state().aktfelhnev, QStringLiteral("Kovács Anna"));
+    }
+    QVERIFY(db::verifyPassword(o.storedPassword("Kovács Anna"), "Titok-ő"));
+    QCOMPARE(o.storedPassword("Nagy Béla"), QStringLiteral("Titok-ő"));
+    QVERIFY(!QFileInfo::exists(o.programFolder() + "/hiba.txt"));
+
+    core::Users users(o.program());
+    users.show();
+    QVERIFY(test::makeActive(users));
+    auto *list = users.findChild<QListWidget *>("adatlst");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QTest::mouseClick(users.findChild<QPushButton *>("g2"), Qt::LeftButton);
+    auto *jelszo = users.findChild<QLineEdit *>("jelszo");
+    jelszo->setFocus(Qt::TabFocusReason);
+    typeText(jelszo, "Új-jelszó-2026");
+    QTest::mouseClick(users.findChild<QPushButton *>("g3"), Qt::LeftButton);
+    QVERIFY2(o.boxes.shown.isEmpty(), qPrintable(o.boxes.texts().join('|')));
+    QVERIFY(db::verifyPassword(o.storedPassword("Kovács Anna"), "Új-jelszó-2026"));
+    QCOMPARE(o.db().select(db::Query("SELECT count(*) FROM felhasznalo")).rows.first().value(0).toInt(), 2);
 }
 
 void TestLogin::okButtonActsAsEnterAndNeedsAPassword()

@@ -38,6 +38,7 @@ private slots:
     void engineErrors_data();
     void engineErrors();
     void reopenReturnsToStartState();
+    void whatTheUpgradeCouldNotCarryIsToldOnce();
     void jetDatabaseIsBroughtOverFirst();
     void damagedJetDatabaseChangesNothing();
     void folderChooserWritesSettings();
@@ -284,6 +285,41 @@ QString jetSample()
     return QFile::exists(path) ? path : QString();
 }
 } // namespace
+
+// An older office whose start dates are not yet text, one of them no date at all: the
+// open tells the user once where it went.
+void TestOpen::whatTheUpgradeCouldNotCarryIsToldOnce()
+{
+    TestOffice office;
+    {
+        auto d = office.openDirect();
+        d->beginTransaction();
+        QList<db::Database::RebuiltColumn> columns;
+        for (const db::ColumnDef &c : d->columns("ugyek")) {
+            if (c.name == QLatin1String("kezdete"))
+                continue;
+            columns << db::Database::RebuiltColumn{c.name == QLatin1String("kezdet") ? db::ColumnDef::date("kezdet") : c, {}};
+        }
+        d->rebuildTable("ugyek", columns);
+        d->commit();
+        d->execute(db::Query("INSERT INTO ugyek (ugyszam, kezdet, zaras) VALUES ('7/2001', '2001.02.03 10:00:00', ' '), "
+                             "('8/2001', 'valamikor tavasszal', '2001.05.06')"));
+    }
+    QCOMPARE(core::adatmegnyit(office.program()), core::OpenResult::Opened);
+    QCOMPARE(office.boxes.shown.size(), 1);
+    QCOMPARE(office.boxes.shown.first().style, ui::BoxStyle::Information);
+    QVERIFY2(office.boxes.shown.first().text.contains("8/2001 (kezdet): valamikor tavasszal") &&
+                 !office.boxes.shown.first().text.contains("7/2001"),
+             qPrintable(office.boxes.shown.first().text));
+    const auto rows = office.program().database()->select(
+        db::Query("SELECT ugyszam, kezdet, zaras, feljegyzes FROM ugyek ORDER BY ugyszam"));
+    QCOMPARE(rows.rows.at(0), (QVariantList{"7/2001", "2001.02.03", " ", QString()}));
+    QVERIFY(rows.rows.at(0).at(3).isNull());
+    QCOMPARE(rows.rows.at(1), (QVariantList{"8/2001", " ", "2001.05.06", "kezdet: valamikor tavasszal"}));
+
+    QCOMPARE(core::adatmegnyit(office.program()), core::OpenResult::Opened);
+    QCOMPARE(office.boxes.shown.size(), 1);
+}
 
 void TestOpen::jetDatabaseIsBroughtOverFirst()
 {

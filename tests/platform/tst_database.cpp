@@ -169,6 +169,7 @@ private slots:
     void namesWithoutRegardToCase_data();
     void namesWithoutRegardToCase();
     void schemaChangesReadBack();
+    void rebuiltTableKeepsItsRowsAndKeys();
 
     // val()
     void valOrdersCaseNumbers();
@@ -461,6 +462,40 @@ void TestDatabase::schemaChangesReadBack()
     QCOMPARE(e->code(), ErrorCode::ValueTooLong);
     d.execute(Query("UPDATE ugyek SET kezdete = 'Ábc'"));
     QCOMPARE(count(d, "SELECT count(*) FROM ugyek WHERE kezdete = 'áBC'"), 1);
+}
+
+// A column changed by making the table anew: rows, row ids, AutoNumbers to come, keys,
+// indexes and triggers all stay as they were.
+void TestDatabase::rebuiltTableKeepsItsRowsAndKeys()
+{
+    Database &d = *shared().d;
+    for (const char *name : {"Kiss", "Nagy", "Tóth"})
+        d.execute(Query("INSERT INTO ugyfelek (unev1, unev2) VALUES (?, 'x')", {QString::fromUtf8(name)}));
+    d.execute(Query("DELETE FROM ugyfelek WHERE unev1 = 'Tóth'")); // the next key is still 4
+    d.createIndex("ugyfelek", {QStringLiteral("byname"), {QStringLiteral("unev1")}, true});
+    d.execute(Query("CREATE TRIGGER nonames BEFORE INSERT ON ugyfelek WHEN NEW.unev1 = '' BEGIN "
+                    "SELECT RAISE(ABORT, 'no name'); END"));
+    d.execute(Query("INSERT INTO ugyek (rowid, ugyszam, kezdet) VALUES (7, '1/2020', '2020.01.01')"));
+
+    d.beginTransaction();
+    d.rebuildTable("UGYFELEK", {{ColumnDef::autoNumber("ukod"), {}},
+                                {ColumnDef::text("unev1", 80), {}},
+                                {ColumnDef::text("unev2", 50), QStringLiteral("upper(unev2)")},
+                                {ColumnDef::yesNo("ucegprivat"), {}}});
+    d.rebuildTable("ugyek", {{ColumnDef::text("ugyszam", 10), {}}, {ColumnDef::text("kezdet", 15), {}}});
+    d.commit();
+
+    QCOMPARE(firstColumn(d, "SELECT ukod || ':' || unev1 || ':' || unev2 FROM ugyfelek ORDER BY ukod"),
+             QStringList({"1:Kiss:X", "2:Nagy:X"}));
+    QCOMPARE(d.columns("ugyfelek").at(1).size, 80);
+    d.execute(Query("INSERT INTO ugyfelek (unev1) VALUES (?)", {QString(70, QLatin1Char('a'))}));
+    QCOMPARE(d.lastInsertId(), 4);
+    QVERIFY(failure([&] { d.execute(Query("INSERT INTO ugyfelek (unev1) VALUES ('kiss')")); })); // the unique index
+    QVERIFY(failure([&] { d.execute(Query("INSERT INTO ugyfelek (unev1) VALUES ('')")); }));     // the trigger
+    QCOMPARE(firstColumn(d, "SELECT rowid || ':' || ugyszam FROM ugyek"), QStringList{"7:1/2020"});
+    QCOMPARE(d.index("ugyek", "primarykey").columns, QStringList{"ugyszam"});
+    QCOMPARE(firstColumn(d, "PRAGMA integrity_check"), QStringList{"ok"});
+    QVERIFY(!d.tables().join(',').contains("rebuilding"));
 }
 
 // ---------------------------------------------------------------- val()

@@ -523,6 +523,53 @@ void Database::createIndex(const QString &table, const IndexDef &index)
                            cols.join(QStringLiteral(", ")))));
 }
 
+void Database::rebuildTable(const QString &table, const QList<RebuiltColumn> &columns)
+{
+    const QString t = tableName(table);
+    if (t.isEmpty())
+        throw DbError(ErrorCode::NoSuchTable, QStringLiteral("The table %1 does not exist.").arg(table));
+    const Rows kept = select(Query(QStringLiteral("SELECT sql FROM sqlite_master WHERE type IN ('index', 'trigger') "
+                                                  "AND lower(tbl_name) = lower(?) AND sql IS NOT NULL ORDER BY rowid"),
+                                   {t}));
+    const bool hasSequence = hasTableRaw(QStringLiteral("sqlite_sequence"));
+    const Rows sequence =
+        hasSequence ? select(Query(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {t})) : Rows{};
+
+    const QString building = QStringLiteral("kv__rebuilding_") + t;
+    QStringList decls, names, sources;
+    bool autoNumber = false;
+    for (const RebuiltColumn &c : columns) {
+        decls << columnDeclaration(c.column);
+        names << quoteIdentifier(c.column.name);
+        sources << (c.from.isEmpty() ? quoteIdentifier(c.column.name) : c.from);
+        autoNumber = autoNumber || c.column.kind == ColumnKind::AutoNumber;
+    }
+    execute(Query(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteIdentifier(building), decls.join(QStringLiteral(", ")))));
+    // A table without a key column of its own is addressed by its row ids: they stay.
+    if (!autoNumber) {
+        names.prepend(QStringLiteral("rowid"));
+        sources.prepend(QStringLiteral("rowid"));
+    }
+    execute(Query(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+                      .arg(quoteIdentifier(building), names.join(QStringLiteral(", ")), sources.join(QStringLiteral(", ")),
+                           quoteIdentifier(t))));
+    execute(Query(QStringLiteral("DROP TABLE %1").arg(quoteIdentifier(t))));
+    // Only the name changes: views and triggers elsewhere are not to be rewritten.
+    execute(Query(QStringLiteral("PRAGMA legacy_alter_table = ON")));
+    try {
+        execute(Query(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteIdentifier(building), quoteIdentifier(t))));
+    } catch (...) {
+        execute(Query(QStringLiteral("PRAGMA legacy_alter_table = OFF")));
+        throw;
+    }
+    execute(Query(QStringLiteral("PRAGMA legacy_alter_table = OFF")));
+    for (const QVariantList &row : kept.rows)
+        execute(Query(row.value(0).toString()));
+    // An AutoNumber goes on from where it was, not from the highest row left.
+    if (!sequence.rows.isEmpty())
+        execute(Query(QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = ?"), {sequence.rows.first().value(0), t}));
+}
+
 void Database::addColumn(const QString &table, const ColumnDef &column)
 {
     execute(Query(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoteIdentifier(table), columnDeclaration(column))));

@@ -58,6 +58,15 @@ public:
     void addColumn(const QString &table, const ColumnDef &column);
     void dropColumn(const QString &table, const QString &column);
     void createIndex(const QString &table, const IndexDef &index);
+    // Makes the table anew with these columns, each filled from an SQL expression over
+    // the old row (empty: the old column of the same name); rows keep their row ids, and
+    // the table's indexes and triggers are made again. SQLite cannot change a column's
+    // type or size in place. Run it inside a transaction: it is several statements.
+    struct RebuiltColumn {
+        ColumnDef column;
+        QString from;
+    };
+    void rebuildTable(const QString &table, const QList<RebuiltColumn> &columns);
 
     // Runs one statement; returns the number of rows it changed.
     int execute(const Query &q);

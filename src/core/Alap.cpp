@@ -217,6 +217,9 @@ void Alap::press(const QString &button)
     } else if (button == QLatin1String("g9")) {
         Param param(m_program);
         m_program.dialogs().run(param);
+    } else if (button == QLatin1String("g11")) {
+        if (QWidget *partners = m_frame.window(QStringLiteral("Partnerek")))
+            showInstead(partners);
     }
     // The other windows are not part of the program yet: the right is tested, the menu stays.
 }
@@ -228,9 +231,15 @@ void Alap::openHub(const QString &mode)
     if (!hub)
         return;
     ui::setControlText(ui::control(hub, QStringLiteral("tipus")), mode);
+    showInstead(hub);
+}
+
+// The menu hides first: the window shown then is the active one.
+void Alap::showInstead(QWidget *window)
+{
     if (QWidget *sub = parentWidget())
         sub->hide();
-    m_frame.showWindow(hub);
+    m_frame.showWindow(window);
 }
 
 void Alap::quitQuestion()

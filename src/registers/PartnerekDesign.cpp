@@ -1,0 +1,183 @@
+#include "Partnerek.h"
+
+#include "BoxText.h"
+#include "Controls.h"
+#include "LockableComboBox.h"
+#include "Program.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+
+namespace registers {
+
+namespace {
+
+constexpr quint32 kBackground = 0xFF8080;
+constexpr quint32 kLabelText = 0x80FFFF;
+
+// Positions and sizes of the design, in twips.
+constexpr int kWidth = 10980;
+constexpr int kHeight = 7860;
+constexpr int kRow = 315;
+constexpr int kLeftLabel = 240, kLeftLabelWidth = 1260, kLeftBox = 1560, kLeftBoxWidth = 3360;
+constexpr int kRightLabel = 5160, kRightLabelWidth = 1500, kRightBox = 6720, kRightBoxWidth = 3600;
+constexpr int kSmallButton = 10380, kSmallButtonWidth = 360;
+constexpr int rowTop(int n) { return 4260 + n * 420; }
+
+QLineEdit *designLabel(QWidget *parent, const QString &name, const QString &text)
+{
+    return ui::labelBox(parent, name, text, ui::bgr(kBackground), ui::bgr(kLabelText));
+}
+
+// A button in its design colour; the platform style would paint over it.
+void colour(QPushButton *b, quint32 bgr)
+{
+    b->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: black; border: 1px solid #404040; }"
+                                    "QPushButton:focus { border: 2px solid black; }"
+                                    "QPushButton:pressed { border-style: inset; }"
+                                    "QPushButton:disabled { color: #808080; border-color: #909090; }")
+                         .arg(ui::bgr(bgr).name()));
+}
+
+} // namespace
+
+void Partnerek::design()
+{
+    setWindowTitle(QStringLiteral("Partnerek"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ui::bgr(kBackground));
+    pal.setColor(QPalette::WindowText, ui::bgr(kLabelText));
+    setPalette(pal);
+
+    auto place = [this](QWidget *w, int left, int top, int width, int height) {
+        w->setGeometry(ui::twipsToPixelsX(left, this), ui::twipsToPixelsY(top, this), ui::twipsToPixelsX(width, this),
+                       ui::twipsToPixelsY(height, this));
+    };
+    auto box = [this](const QString &name) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(name);
+        return e;
+    };
+    auto button = [this](const QString &name, const QString &text) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        return b;
+    };
+
+    QLineEdit *title = designLabel(this, QStringLiteral("sz1"), QStringLiteral("Partnerek"));
+    QFont titleFont(QStringLiteral("Times New Roman"));
+    titleFont.setPointSizeF(18);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    title->setAlignment(Qt::AlignCenter);
+    place(title, 0, 120, kWidth, 540);
+
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("DataGrid2"));
+    // Changes go through the boxes and buttons, where the rights are tested.
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    // One stop in the tab order: Tab leaves the grid for the boxes.
+    m_grid->setTabKeyNavigation(false);
+    m_grid->verticalHeader()->setDefaultSectionSize(ui::twipsToPixelsY(270, this));
+    m_grid->verticalHeader()->setMinimumWidth(ui::twipsToPixelsX(240, this));
+    place(m_grid, 240, 780, kWidth - 480, 3240);
+
+    m_ukod = box(QStringLiteral("ukod"));
+    m_ukod->hide();
+    m_hivo = box(QStringLiteral("hivo"));
+    m_hivo->hide();
+
+    struct Row {
+        QLineEdit **target;
+        const char *name, *column, *label, *labelText;
+    };
+    // Left column: names and the address; the country box stands in the third row.
+    const Row left[] = {{&m_nev1, "nev1", "pnev1", "sz2", "Név1"},   {&m_nev2, "nev2", "pnev2", "sz3", "Név2"},
+                        {nullptr, "orszag", "porszag", "sz4", "Ország"}, {&m_irsz, "irsz", "pirsz", "sz5", "IRSZ"},
+                        {&m_hely, "hely", "phely", "sz6", "Helység"},    {&m_utca, "utca", "putca", "sz7", "Utca"}};
+    const Row right[] = {{&m_tel1, "tel1", "ptel1", "sz8", "Telefon1:"}, {&m_tel2, "tel2", "ptel2", "sz9", "Telefon2:"},
+                         {&m_fax, "fax", "pfax", "sz10", "Fax:"},        {&m_email, "email", "pemail", "sz11", "E-mail:"}};
+    for (int i = 0; i < int(std::size(left)); ++i) {
+        place(designLabel(this, QString::fromLatin1(left[i].label), QString::fromUtf8(left[i].labelText)), kLeftLabel,
+              rowTop(i), kLeftLabelWidth, kRow);
+        if (!left[i].target) {
+            m_orszag = new core::LockableComboBox(this);
+            m_orszag->setObjectName(QStringLiteral("orszag"));
+            m_orszag->setMaxVisibleItems(12);
+            place(m_orszag, kLeftBox, rowTop(i), kLeftBoxWidth, kRow);
+            continue;
+        }
+        *left[i].target = box(QString::fromLatin1(left[i].name));
+        m_columns << qMakePair(QString::fromLatin1(left[i].column), *left[i].target);
+        // The postal code is short.
+        place(*left[i].target, kLeftBox, rowTop(i), left[i].target == &m_irsz ? 1200 : kLeftBoxWidth, kRow);
+    }
+    for (int i = 0; i < int(std::size(right)); ++i) {
+        place(designLabel(this, QString::fromLatin1(right[i].label), QString::fromUtf8(right[i].labelText)), kRightLabel,
+              rowTop(i), kRightLabelWidth, kRow);
+        *right[i].target = box(QString::fromLatin1(right[i].name));
+        m_columns << qMakePair(QString::fromLatin1(right[i].column), *right[i].target);
+        place(*right[i].target, kRightBox, rowTop(i), kRightBoxWidth, kRow);
+    }
+
+    m_helylista1 = new QListWidget(this);
+    m_helylista1->setObjectName(QStringLiteral("helylista1"));
+    // Under the place box, so that the place it fills stays in sight.
+    place(m_helylista1, kLeftBox, rowTop(4) + kRow + 15, kLeftBoxWidth, 1140);
+    m_helylista1->hide();
+
+    m_Tg1 = button(QStringLiteral("Tg1"), QStringLiteral("T"));
+    place(m_Tg1, kSmallButton, rowTop(0), kSmallButtonWidth, kRow);
+    m_Tg2 = button(QStringLiteral("Tg2"), QStringLiteral("T"));
+    place(m_Tg2, kSmallButton, rowTop(1), kSmallButtonWidth, kRow);
+    m_em1 = button(QStringLiteral("em1"), QStringLiteral("e"));
+    place(m_em1, kSmallButton, rowTop(3), kSmallButtonWidth, kRow);
+
+    QPushButton **buttons[] = {&m_g3, &m_g4, &m_g5, &m_g6, &m_g7};
+    const char *captions[] = {"Új", "Módosít", "Ment", "Töröl", "Bezár"};
+    constexpr int kButtonWidth = 1680, kGap = 240;
+    const int first = (kWidth - 5 * kButtonWidth - 4 * kGap) / 2;
+    for (int i = 0; i < 5; ++i) {
+        *buttons[i] = button(QStringLiteral("g%1").arg(i + 3), QString::fromUtf8(captions[i]));
+        place(*buttons[i], first + i * (kButtonWidth + kGap), 7020, kButtonWidth, 450);
+    }
+    colour(m_g3, 0xC0FFFF);
+    colour(m_g6, 0xFFC0C0);
+    m_g5->setEnabled(false);
+
+    const QList<QWidget *> tabOrder{m_grid, m_nev1, m_nev2, m_orszag, m_irsz, m_helylista1, m_hely, m_utca, m_tel1, m_tel2,
+                                    m_fax,  m_email, m_g3,  m_g4,     m_g5,   m_g6,         m_g7,   m_Tg1,  m_Tg2,  m_em1};
+    for (int i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    setFixedSize(ui::twipsToPixelsX(kWidth, this), ui::twipsToPixelsY(kHeight, this));
+}
+
+// Each box takes as many characters as its column holds.
+void Partnerek::limitBoxes()
+{
+    QList<QPair<QString, QLineEdit *>> boxes = m_columns;
+    boxes << qMakePair(QStringLiteral("porszag"), m_orszag->lineEdit());
+    QList<db::ColumnDef> defs;
+    if (db::Database *d = m_program.database()) {
+        try {
+            defs = d->columns(QStringLiteral("partner"));
+        } catch (const db::DbError &) {
+            // No table to read: the boxes keep the toolkit's limit and the save reports it.
+        }
+    }
+    for (const auto &[column, target] : boxes) {
+        for (const db::ColumnDef &c : defs) {
+            if (c.name.compare(column, Qt::CaseInsensitive) == 0 && c.kind == db::ColumnKind::Text && c.size > 0)
+                ui::setColumnLimit(target, c.size);
+        }
+    }
+}
+
+} // namespace registers

@@ -9,6 +9,7 @@
 #include "LockableComboBox.h"
 #include "Program.h"
 #include "QueryModel.h"
+#include "RecordWindow.h"
 #include "Telhivo.h"
 
 #include <QApplication>
@@ -16,7 +17,6 @@
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableView>
 
 namespace registers {
@@ -109,8 +109,8 @@ void Partnerek::unload()
 void Partnerek::activate()
 {
     core::felirattolt(m_program, this);
-    fillCountries();
-    centre();
+    core::refillCountries(m_program, m_orszag);
+    core::placeAboveMiddle(this);
     if (!isAncestorOf(QApplication::focusWidget())) {
         QWidget *last = focusWidget();
         (last && last != this ? last : static_cast<QWidget *>(m_grid))->setFocus(Qt::ActiveWindowFocusReason);
@@ -141,40 +141,6 @@ void Partnerek::refreshGrid()
         }
     }
     gridoszlopok();
-}
-
-void Partnerek::fillCountries()
-{
-    const QString shown = m_orszag->currentText();
-    m_orszag->clear();
-    try {
-        const db::Database::Rows rows =
-            openDatabase(m_program).select(db::Query(QStringLiteral("select orszagnev from Orszagok order by orszagnev")));
-        for (const QVariantList &row : rows.rows)
-            m_orszag->addItem(text(row.value(0)));
-    } catch (const db::DbError &e) {
-        showError(e);
-    }
-    // Filling chose the first entry; the box shows what it showed before, no entry chosen.
-    m_orszag->setCurrentIndex(-1);
-    ui::putText(m_orszag->lineEdit(), shown);
-}
-
-// A little above the middle of the frame's work area.
-void Partnerek::centre()
-{
-    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    QWidget *moved = sub ? static_cast<QWidget *>(sub) : this;
-    if (sub && sub->size() != size())
-        sub->resize(size());
-    QSize room;
-    if (sub && sub->parentWidget())
-        room = sub->parentWidget()->size();
-    else if (const QScreen *s = screen())
-        room = s->availableGeometry().size();
-    const int top = qRound(room.height() / 2.0 - moved->height() / 1.8);
-    const int left = qRound(room.width() / 2.0 - moved->width() / 2.0);
-    moved->move(std::max(0, left), std::max(0, top));
 }
 
 // The chosen partner is the one whose key the grid's row holds: positions shift with
@@ -213,7 +179,7 @@ void Partnerek::showPartner(const db::RowSnapshot &row)
 
 void Partnerek::ujugyfel()
 {
-    if (!granted(8))
+    if (!core::granted(m_program, 8))
         return;
     setEditing(true);
     emptyBoxes();
@@ -224,7 +190,7 @@ void Partnerek::ujugyfel()
 
 void Partnerek::modosit()
 {
-    if (!granted(10))
+    if (!core::granted(m_program, 10))
         return;
     if (m_ukod->text().isEmpty())
         return;
@@ -279,7 +245,7 @@ void Partnerek::ment()
 
 void Partnerek::torol()
 {
-    if (!granted(9))
+    if (!core::granted(m_program, 9))
         return;
     if (m_ukod->text().isEmpty())
         return;
@@ -334,14 +300,6 @@ void Partnerek::setEditing(bool editing)
     m_g3->setEnabled(!editing);
     m_g4->setEnabled(!editing);
     m_g6->setEnabled(!editing);
-}
-
-bool Partnerek::granted(int right)
-{
-    if (m_program.hasRight(right))
-        return true;
-    m_program.boxes().show(ui::BoxStyle::Information, core::uzenet(m_program, QStringLiteral("nincsjog")));
-    return false;
 }
 
 void Partnerek::showError(const db::DbError &e)

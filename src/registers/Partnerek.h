@@ -51,8 +51,6 @@ protected:
 private:
     void design();
     void limitBoxes();
-    void fillCountries();
-    void centre();
 
     void choose(const QModelIndex &index);
     void modosit();
@@ -66,7 +64,6 @@ private:
     void emptyBoxes();
     void setBoxesLocked(bool locked);
     void setEditing(bool editing);
-    bool granted(int right);
     void showError(const db::DbError &e);
 
     core::Program &m_program;

@@ -1,9 +1,8 @@
 #include "Partnerek.h"
 
-#include "BoxText.h"
 #include "Controls.h"
 #include "LockableComboBox.h"
-#include "Program.h"
+#include "RecordWindow.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -53,10 +52,6 @@ void Partnerek::design()
     pal.setColor(QPalette::WindowText, ui::bgr(kLabelText));
     setPalette(pal);
 
-    auto place = [this](QWidget *w, int left, int top, int width, int height) {
-        w->setGeometry(ui::twipsToPixelsX(left, this), ui::twipsToPixelsY(top, this), ui::twipsToPixelsX(width, this),
-                       ui::twipsToPixelsY(height, this));
-    };
     auto box = [this](const QString &name) {
         auto *e = new QLineEdit(this);
         e->setObjectName(name);
@@ -75,7 +70,7 @@ void Partnerek::design()
     titleFont.setBold(true);
     title->setFont(titleFont);
     title->setAlignment(Qt::AlignCenter);
-    place(title, 0, 120, kWidth, 540);
+    ui::placeTwips(title, 0, 120, kWidth, 540);
 
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("DataGrid2"));
@@ -87,7 +82,7 @@ void Partnerek::design()
     m_grid->setTabKeyNavigation(false);
     m_grid->verticalHeader()->setDefaultSectionSize(ui::twipsToPixelsY(270, this));
     m_grid->verticalHeader()->setMinimumWidth(ui::twipsToPixelsX(240, this));
-    place(m_grid, 240, 780, kWidth - 480, 3240);
+    ui::placeTwips(m_grid, 240, 780, kWidth - 480, 3240);
 
     m_ukod = box(QStringLiteral("ukod"));
     m_ukod->hide();
@@ -105,40 +100,40 @@ void Partnerek::design()
     const Row right[] = {{&m_tel1, "tel1", "ptel1", "sz8", "Telefon1:"}, {&m_tel2, "tel2", "ptel2", "sz9", "Telefon2:"},
                          {&m_fax, "fax", "pfax", "sz10", "Fax:"},        {&m_email, "email", "pemail", "sz11", "E-mail:"}};
     for (int i = 0; i < int(std::size(left)); ++i) {
-        place(designLabel(this, QString::fromLatin1(left[i].label), QString::fromUtf8(left[i].labelText)), kLeftLabel,
+        ui::placeTwips(designLabel(this, QString::fromLatin1(left[i].label), QString::fromUtf8(left[i].labelText)), kLeftLabel,
               rowTop(i), kLeftLabelWidth, kRow);
         if (!left[i].target) {
             m_orszag = new core::LockableComboBox(this);
             m_orszag->setObjectName(QStringLiteral("orszag"));
             m_orszag->setMaxVisibleItems(12);
-            place(m_orszag, kLeftBox, rowTop(i), kLeftBoxWidth, kRow);
+            ui::placeTwips(m_orszag, kLeftBox, rowTop(i), kLeftBoxWidth, kRow);
             continue;
         }
         *left[i].target = box(QString::fromLatin1(left[i].name));
         m_columns << qMakePair(QString::fromLatin1(left[i].column), *left[i].target);
         // The postal code is short.
-        place(*left[i].target, kLeftBox, rowTop(i), left[i].target == &m_irsz ? 1200 : kLeftBoxWidth, kRow);
+        ui::placeTwips(*left[i].target, kLeftBox, rowTop(i), left[i].target == &m_irsz ? 1200 : kLeftBoxWidth, kRow);
     }
     for (int i = 0; i < int(std::size(right)); ++i) {
-        place(designLabel(this, QString::fromLatin1(right[i].label), QString::fromUtf8(right[i].labelText)), kRightLabel,
+        ui::placeTwips(designLabel(this, QString::fromLatin1(right[i].label), QString::fromUtf8(right[i].labelText)), kRightLabel,
               rowTop(i), kRightLabelWidth, kRow);
         *right[i].target = box(QString::fromLatin1(right[i].name));
         m_columns << qMakePair(QString::fromLatin1(right[i].column), *right[i].target);
-        place(*right[i].target, kRightBox, rowTop(i), kRightBoxWidth, kRow);
+        ui::placeTwips(*right[i].target, kRightBox, rowTop(i), kRightBoxWidth, kRow);
     }
 
     m_helylista1 = new QListWidget(this);
     m_helylista1->setObjectName(QStringLiteral("helylista1"));
     // Under the place box, so that the place it fills stays in sight.
-    place(m_helylista1, kLeftBox, rowTop(4) + kRow + 15, kLeftBoxWidth, 1140);
+    ui::placeTwips(m_helylista1, kLeftBox, rowTop(4) + kRow + 15, kLeftBoxWidth, 1140);
     m_helylista1->hide();
 
     m_Tg1 = button(QStringLiteral("Tg1"), QStringLiteral("T"));
-    place(m_Tg1, kSmallButton, rowTop(0), kSmallButtonWidth, kRow);
+    ui::placeTwips(m_Tg1, kSmallButton, rowTop(0), kSmallButtonWidth, kRow);
     m_Tg2 = button(QStringLiteral("Tg2"), QStringLiteral("T"));
-    place(m_Tg2, kSmallButton, rowTop(1), kSmallButtonWidth, kRow);
+    ui::placeTwips(m_Tg2, kSmallButton, rowTop(1), kSmallButtonWidth, kRow);
     m_em1 = button(QStringLiteral("em1"), QStringLiteral("e"));
-    place(m_em1, kSmallButton, rowTop(3), kSmallButtonWidth, kRow);
+    ui::placeTwips(m_em1, kSmallButton, rowTop(3), kSmallButtonWidth, kRow);
 
     QPushButton **buttons[] = {&m_g3, &m_g4, &m_g5, &m_g6, &m_g7};
     const char *captions[] = {"Új", "Módosít", "Ment", "Töröl", "Bezár"};
@@ -146,7 +141,7 @@ void Partnerek::design()
     const int first = (kWidth - 5 * kButtonWidth - 4 * kGap) / 2;
     for (int i = 0; i < 5; ++i) {
         *buttons[i] = button(QStringLiteral("g%1").arg(i + 3), QString::fromUtf8(captions[i]));
-        place(*buttons[i], first + i * (kButtonWidth + kGap), 7020, kButtonWidth, 450);
+        ui::placeTwips(*buttons[i], first + i * (kButtonWidth + kGap), 7020, kButtonWidth, 450);
     }
     colour(m_g3, 0xC0FFFF);
     colour(m_g6, 0xFFC0C0);
@@ -164,20 +159,7 @@ void Partnerek::limitBoxes()
 {
     QList<QPair<QString, QLineEdit *>> boxes = m_columns;
     boxes << qMakePair(QStringLiteral("porszag"), m_orszag->lineEdit());
-    QList<db::ColumnDef> defs;
-    if (db::Database *d = m_program.database()) {
-        try {
-            defs = d->columns(QStringLiteral("partner"));
-        } catch (const db::DbError &) {
-            // No table to read: the boxes keep the toolkit's limit and the save reports it.
-        }
-    }
-    for (const auto &[column, target] : boxes) {
-        for (const db::ColumnDef &c : defs) {
-            if (c.name.compare(column, Qt::CaseInsensitive) == 0 && c.kind == db::ColumnKind::Text && c.size > 0)
-                ui::setColumnLimit(target, c.size);
-        }
-    }
+    core::limitToColumns(m_program, QStringLiteral("partner"), boxes);
 }
 
 } // namespace registers

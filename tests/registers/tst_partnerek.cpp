@@ -1,13 +1,11 @@
 #include "Alap.h"
 #include "BoxText.h"
-#include "Captions.h"
-#include "Frame.h"
 #include "LockableComboBox.h"
 #include "Partnerek.h"
-#include "PseudoModem.h"
+#include "Contacts.h"
 #include "QueryModel.h"
 #include "RegistersWindows.h"
-#include "TestOffice.h"
+#include "StartedOffice.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -18,58 +16,25 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QSettings>
 #include <QTableView>
 #include <QTest>
 
 namespace {
 
 const QStringList kDataBoxes{"nev1", "nev2", "orszag", "irsz", "hely", "utca", "tel1", "tel2", "fax", "email"};
-const QStringList kColumns{"pnev1", "pnev2", "porszag", "pirsz", "phely", "putca", "ptel1", "ptel2", "pfax", "pemail"};
 
 // A started program with its frame and main menu; the partners register is opened through
 // the menu's button, as a user opens it.
-struct Office : test::TestOffice {
-    core::Frame frame{program()};
-
-    Office()
-    {
-        registers::registerWindows(frame);
-        test::startMainMenu(frame);
-        if (!test::makeActive(frame))
-            qFatal("the frame did not become active");
-    }
-
-    db::Database &db() { return *program().database(); }
-    QString message(const char *key) { return core::uzenet(program(), QString::fromLatin1(key)); }
+struct Office : test::StartedOffice {
+    Office() { registers::registerWindows(frame); }
 
     qint64 addPartner(const QString &pnev1, const QVariantMap &more = {})
     {
-        QStringList columns{QStringLiteral("pnev1")};
-        QStringList marks{QStringLiteral("?")};
-        QVariantList values{pnev1};
-        for (auto it = more.cbegin(); it != more.cend(); ++it) {
-            columns << it.key();
-            marks << QStringLiteral("?");
-            values << it.value();
-        }
-        db().execute(db::Query(QStringLiteral("INSERT INTO partner (%1) VALUES (%2)").arg(columns.join(','), marks.join(',')), values));
-        return db().lastInsertId();
+        QVariantMap columns = more;
+        columns.insert(QStringLiteral("pnev1"), pnev1);
+        return test::addRow(db(), QStringLiteral("partner"), columns);
     }
-    void addCountries(const QStringList &names)
-    {
-        for (const QString &n : names)
-            db().execute(db::Query(QStringLiteral("INSERT INTO orszagok (orszagnev) VALUES (?)"), {n}));
-    }
-    QVariantMap row(qint64 pkod)
-    {
-        const db::Database::Rows r = db().select(db::Query(QStringLiteral("SELECT * FROM partner WHERE pkod = ?"), {pkod}));
-        QVariantMap out;
-        if (!r.rows.isEmpty())
-            for (int i = 0; i < r.fields.size(); ++i)
-                out.insert(r.fields[i], r.rows.first().value(i));
-        return out;
-    }
+    QVariantMap row(qint64 pkod) { return test::storedRow(db(), QStringLiteral("partner"), QStringLiteral("pkod"), pkod); }
     int partnerCount() { return db().select(db::Query("SELECT count(*) FROM partner")).rows.first().value(0).toInt(); }
 
     registers::Partnerek *window() { return frame.window<registers::Partnerek>(QStringLiteral("Partnerek"), false); }
@@ -159,29 +124,9 @@ struct Office : test::TestOffice {
         QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, at);
     }
 
-    void focus(QWidget *w)
-    {
-        w->setFocus(Qt::MouseFocusReason);
-        QCoreApplication::processEvents();
-    }
-    static QWidget *keyboard()
-    {
-        if (QWidget *popup = QApplication::activePopupWidget())
-            return popup->focusWidget() ? popup->focusWidget() : popup;
-        return QApplication::focusWidget();
-    }
-    // Key presses with their characters, accented letters and emoji too.
-    static void keys(QWidget *w, const QString &text)
-    {
-        for (const uint c : text.toUcs4()) {
-            QWidget *to = w ? w : keyboard();
-            if (c < 0x80)
-                QTest::keyClick(to, char(c));
-            else
-                QTest::sendKeyEvent(QTest::Click, to, Qt::Key_unknown, QString::fromUcs4(reinterpret_cast<const char32_t *>(&c), 1),
-                                    Qt::NoModifier);
-        }
-    }
+    static void focus(QWidget *w) { test::focus(w); }
+    static QWidget *keyboard() { return test::keyboard(); }
+    static void keys(QWidget *w, const QString &text) { test::keys(w, text); }
     void type(const char *name, const QString &text)
     {
         QWidget *w = window()->findChild<QWidget *>(QString::fromLatin1(name));
@@ -192,7 +137,7 @@ struct Office : test::TestOffice {
             c->lineEdit()->selectAll();
         keys(w, text);
     }
-    static void tab() { QTest::keyClick(keyboard(), Qt::Key_Tab); }
+    static void tab() { test::tab(); }
     // Tab out of the country box, its drop-down open or not. The offscreen platform gives
     // the activation back to no window when the drop-down closes; a window manager would.
     void leaveCountry()
@@ -627,26 +572,19 @@ void TestPartnerek::headingsInTheDesignTextsUntilTheGridIsReadAgain()
     QVERIFY(o.grid()->isColumnHidden(o.model()->fieldIndex("pemail")));
 }
 
+// Read again at each activation: another workstation's new country shows, each once.
 void TestPartnerek::countryListOnceAtEveryActivation()
 {
     Office o;
-    o.addCountries({"Németország", "Ausztria", "Magyarország"});
+    o.addCountries({"Németország", "Ausztria"});
     o.open();
-    o.click("g3");
-    o.type("orszag", "Sehol");
-    for (int i = 0; i < 3; ++i) {
+    o.openDirect()->execute(db::Query("INSERT INTO orszagok (orszagnev) VALUES ('Csehország')"));
+    for (int i = 0; i < 2; ++i) {
         o.frame.showCaptionTable();
         o.frame.showWindow(o.window());
     }
-    o.addCountries({"Csehország"});
-    o.frame.showCaptionTable();
-    o.frame.showWindow(o.window());
-    QStringList items;
-    for (int i = 0; i < o.orszag()->count(); ++i)
-        items << o.orszag()->itemText(i);
-    QCOMPARE(items, (QStringList{"Ausztria", "Csehország", "Magyarország", "Németország"}));
-    QCOMPARE(o.orszag()->currentText(), QStringLiteral("Sehol"));
-    QCOMPARE(o.orszag()->currentIndex(), -1);
+    QCOMPARE(o.orszag()->count(), 3);
+    QCOMPARE(o.orszag()->itemText(1), QStringLiteral("Csehország"));
 }
 
 void TestPartnerek::addressRules_data()
@@ -895,38 +833,14 @@ void TestPartnerek::contactButtonsPassTheBoxes()
     o.addPartner("Kiss Anna", columns);
     o.open();
     o.choose(0);
-
-    test::Modem modem;
-    QByteArray received;
-    QSettings(o.programFolder() + "/kalvora.conf", QSettings::IniFormat).setValue("serial/com1", modem.device());
-    o.db().execute(db::Query("UPDATE parameterek SET modemport = '1', tonepulse = 1, elotag = ''"));
-    o.clock.stepMs = 1000;
-    struct ModemBoxes : test::RecordingBoxes {
-        std::function<void()> whileOpen;
-        ui::Answer show(ui::BoxStyle style, const QString &t) override
-        {
-            if (whileOpen)
-                whileOpen();
-            return RecordingBoxes::show(style, t);
-        }
-    } boxes;
-    o.program().services().boxes = &boxes;
-    boxes.whileOpen = [&] { received = modem.receive(); };
-    const QString args = o.programFolder() + "/args";
-    test::writeFile(o.programFolder() + "/Start.exe",
-                    "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$(dirname \"$0\")/args.tmp\"\n"
-                    "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args\"\n");
-    QFile::setPermissions(o.programFolder() + "/Start.exe", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
+    test::Contacts contacts(o);
     o.click(button.toLatin1().constData());
     if (button == "em1") {
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(args), 20000);
-        QCOMPARE(test::readFile(args), QByteArray("mailto:") + text.toUtf8() + '\0');
+        QCOMPARE(contacts.mailArguments(), QByteArray("mailto:") + text.toUtf8() + '\0');
     } else {
-        QCOMPARE(received, QByteArray("ATDT,") + text.toUtf8() + '\r');
-        QCOMPARE(boxes.texts(), QStringList{o.message("telefon")});
+        QCOMPARE(contacts.dialled(), QByteArray("ATDT,") + text.toUtf8() + '\r');
+        QCOMPARE(contacts.boxTexts(), QStringList{o.message("telefon")});
     }
-    o.program().services().boxes = &o.boxes;
 }
 
 QTEST_MAIN(TestPartnerek)

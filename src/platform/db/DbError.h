@@ -24,6 +24,7 @@ enum class ErrorCode : int {
     NoCurrentRecord = 3021,
     SyntaxError = 3075,
     ConstraintFailed = 3317,
+    RelatedRecords = 3200,      // rows of other tables still use the value
     ForeignTables = 3344,       // an SQLite file that holds none of our tables
 };
 

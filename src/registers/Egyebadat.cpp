@@ -3,6 +3,7 @@
 #include "Captions.h"
 #include "Frame.h"
 #include "Program.h"
+#include "RowSnapshot.h"
 #include "TextCompare.h"
 
 #include <QCloseEvent>
@@ -149,6 +150,7 @@ void Egyebadat::feltolt()
     m_adatlst->clear();
     m_jelzo = -1;
     m_chosen.clear();
+    m_shown = {};
     db::Database *d = m_program.database();
     if (!d || m_mode.table.isEmpty())
         return;
@@ -171,6 +173,15 @@ void Egyebadat::choose(int row)
         return;
     m_jelzo = row;
     m_chosen = item->text();
+    // A rename or a delete goes only over the value as it was shown.
+    m_shown = {};
+    if (db::Database *d = m_program.database()) {
+        try {
+            m_shown = db::RowSnapshot::read(*d, m_mode.table, m_mode.field, m_chosen);
+        } catch (const db::DbError &) {
+            // Unreadable now: the save or delete will say so.
+        }
+    }
     m_ujadat->setText(m_chosen);
     m_add->setEnabled(false);
     m_delete->setEnabled(true);
@@ -260,19 +271,14 @@ void Egyebadat::saveRename()
 bool Egyebadat::rename(const QString &value)
 {
     try {
-        const int changed = m_program.database()->execute(
-            db::Query(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(m_mode.table, m_mode.field), {value, m_renamed}));
-        if (changed == 0) {
-            goneElsewhere(m_renamed);
-            return true;
-        }
+        db::updateRow(*m_program.database(), m_shown, {{m_mode.field, value}});
     } catch (const db::DbError &e) {
-        if (e.code() != db::ErrorCode::DuplicateKey) {
+        if (e.code() == db::ErrorCode::DuplicateKey)
+            m_program.boxes().show(ui::BoxStyle::Information, core::uzenet(m_program, QStringLiteral("vanmar")));
+        else
             showError(e);
-            return false;
-        }
-        m_program.boxes().show(ui::BoxStyle::Information, core::uzenet(m_program, QStringLiteral("vanmar")));
-        return true;
+        // Changed or gone elsewhere: the list shows how it stands now.
+        return e.code() == db::ErrorCode::DuplicateKey || changedElsewhere(e);
     }
     m_ujadatom->clear();
     // The logged-in user's default lawyer follows the rename, as the user's row has.
@@ -282,12 +288,9 @@ bool Egyebadat::rename(const QString &value)
     return true;
 }
 
-void Egyebadat::goneElsewhere(const QString &value)
+bool Egyebadat::changedElsewhere(const db::DbError &e)
 {
-    showError(db::DbError(db::ErrorCode::NoCurrentRecord,
-                          QStringLiteral("The value \"%1\" is no longer in the list: it has been changed or deleted "
-                                         "on another workstation.")
-                              .arg(value)));
+    return e.code() == db::ErrorCode::NoCurrentRecord || e.code() == db::ErrorCode::ChangedElsewhere;
 }
 
 void Egyebadat::remove()
@@ -300,17 +303,15 @@ void Egyebadat::remove()
     // The last value of a list is never deleted.
     if (d && m_jelzo >= 0 && m_adatlst->count() > 1) {
         try {
-            const int deleted = d->execute(
-                db::Query(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_mode.table, m_mode.field), {m_chosen}));
-            if (deleted == 0)
-                goneElsewhere(m_chosen);
+            db::deleteRow(*d, m_shown);
         } catch (const db::DbError &e) {
-            // The choice and the boxes stay as they were.
             if (e.code() == db::ErrorCode::RelatedRecords)
                 m_program.boxes().show(ui::BoxStyle::Information, core::uzenet(m_program, QStringLiteral("nemtorol")));
             else
                 showError(e);
-            return;
+            // The choice and the boxes stay as they were, unless the value changed elsewhere.
+            if (!changedElsewhere(e))
+                return;
         }
     }
     feltolt();

@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "Form.h"
 #include "ModalActivation.h"
+#include "RowSnapshot.h"
 
 #include <QPointer>
 
@@ -60,7 +61,7 @@ private:
     void modify();
     void saveRename();
     bool rename(const QString &value);
-    void goneElsewhere(const QString &value);
+    static bool changedElsewhere(const db::DbError &e);
     void remove();
     void closeWindow();
     void leave(bool handBack);
@@ -86,6 +87,7 @@ private:
     int m_jelzo = -1;  // the chosen item's row in the list
     QString m_chosen;  // its text: the value a rename or a delete acts on
     QString m_renamed; // the value a pending rename changes
+    db::RowSnapshot m_shown;
     bool m_leaving = false;
 };
 

@@ -436,6 +436,16 @@ void TestEgyebadat::anotherWorkstationGotThereFirst()
     e.click("g2");
     QVERIFY2(o.boxes.texts().last().startsWith(QStringLiteral("3021 ")), qPrintable(o.boxes.texts().last()));
     QCOMPARE(e.listed(), QStringList{"Munkaügyi"});
+
+    // Changed in letter case elsewhere since it was shown: this rename is not written over it.
+    e.choose("Munkaügyi");
+    e.click("g4");
+    other->execute(db::Query("UPDATE tipusok SET tipus = 'MUNKAÜGYI'"));
+    e.type("Munkajog");
+    e.click("g5");
+    QVERIFY2(o.boxes.texts().last().startsWith(QStringLiteral("3197 ")), qPrintable(o.boxes.texts().last()));
+    QCOMPARE(e.listed(), QStringList{"MUNKAÜGYI"});
+    QCOMPARE(e.buttons(), QStringLiteral("Eddd"));
 }
 
 void TestEgyebadat::closing_data()

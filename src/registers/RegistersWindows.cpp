@@ -2,6 +2,8 @@
 
 #include "Egyebadat.h"
 #include "Frame.h"
+#include "Irszam.h"
+#include "Program.h"
 
 #include <memory>
 
@@ -13,6 +15,10 @@ void registerWindows(core::Frame &frame)
     auto beside = std::make_shared<QPointer<Egyebadat>>();
     frame.registerOpener(QStringLiteral("Egyebadat"), [beside](core::Program &p, core::Frame &f, const QString &mode) {
         Egyebadat::open(p, f, mode, *beside);
+    });
+    frame.registerOpener(QStringLiteral("irszam"), [](core::Program &p, core::Frame &f, const QString &) {
+        Irszam w(p, &f);
+        p.dialogs().run(w);
     });
 }
 

@@ -197,14 +197,6 @@ void Egyebadat::idleButtons()
     m_save->setEnabled(false);
 }
 
-bool Egyebadat::granted(int right)
-{
-    if (m_program.hasRight(right))
-        return true;
-    m_program.boxes().show(ui::BoxStyle::Information, core::uzenet(m_program, QStringLiteral("nincsjog")));
-    return false;
-}
-
 void Egyebadat::showError(const db::DbError &e)
 {
     m_program.boxes().show(ui::BoxStyle::Information, QStringLiteral("%1 %2").arg(e.number()).arg(e.text()));
@@ -214,7 +206,7 @@ void Egyebadat::showError(const db::DbError &e)
 // list, also one another workstation has just added, is refused by the database itself.
 void Egyebadat::add()
 {
-    if (!granted(8))
+    if (!core::granted(m_program, 8))
         return;
     const QString value = m_ujadat->text();
     db::Database *d = m_program.database();
@@ -237,7 +229,7 @@ void Egyebadat::add()
 
 void Egyebadat::modify()
 {
-    if (!granted(10))
+    if (!core::granted(m_program, 10))
         return;
     if (m_jelzo < 0)
         return;
@@ -295,7 +287,7 @@ bool Egyebadat::changedElsewhere(const db::DbError &e)
 
 void Egyebadat::remove()
 {
-    if (!granted(9))
+    if (!core::granted(m_program, 9))
         return;
     if (m_program.boxes().show(ui::BoxStyle::Confirmation, core::uzenet(m_program, QStringLiteral("torol"))) != ui::Answer::Yes)
         return;

@@ -66,7 +66,6 @@ private:
     void closeWindow();
     void leave(bool handBack);
     void idleButtons();
-    bool granted(int right);
     void showError(const db::DbError &e);
 
     core::Program &m_program;

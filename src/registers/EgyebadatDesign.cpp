@@ -49,10 +49,7 @@ void Egyebadat::design()
     QWidget *previous = m_ujadat;
     setTabOrder(m_adatlst, m_ujadat);
     for (const Button &b : buttons) {
-        auto *pb = new QPushButton(QString::fromUtf8(b.text), this);
-        pb->setObjectName(QString::fromLatin1(b.name));
-        // Enter in the entry box presses no button.
-        pb->setAutoDefault(false);
+        QPushButton *pb = ui::designButton(this, QString::fromLatin1(b.name), QString::fromUtf8(b.text));
         ui::placeTwips(pb, 3120, b.top, 2400, 420);
         setTabOrder(previous, pb);
         previous = pb;

@@ -154,7 +154,7 @@ void Irszam::forgetRow()
 
 void Irszam::newCode()
 {
-    if (!granted(8))
+    if (!core::granted(m_program, 8))
         return;
     setIdleButtons(false);
     if (!m_orszlst->currentItem() && m_orszlst->count() > 0) {
@@ -172,7 +172,7 @@ void Irszam::newCode()
 
 void Irszam::modify()
 {
-    if (!granted(10))
+    if (!core::granted(m_program, 10))
         return;
     // Only a row chosen in the list as it stands now.
     if (m_hely->text().isEmpty() || m_shown.isEmpty())
@@ -227,7 +227,7 @@ void Irszam::remove()
 {
     if (m_hely->text().isEmpty() || m_shown.isEmpty())
         return;
-    if (!granted(9))
+    if (!core::granted(m_program, 9))
         return;
     if (m_program.boxes().show(ui::BoxStyle::Confirmation, core::uzenet(m_program, QStringLiteral("torol"))) != ui::Answer::Yes)
         return;
@@ -274,14 +274,6 @@ void Irszam::setIdleButtons(bool idle)
     m_modify->setEnabled(idle);
     m_delete->setEnabled(idle);
     m_save->setEnabled(!idle);
-}
-
-bool Irszam::granted(int right)
-{
-    if (m_program.hasRight(right))
-        return true;
-    m_program.boxes().show(ui::BoxStyle::Information, core::uzenet(m_program, QStringLiteral("nincsjog")));
-    return false;
 }
 
 void Irszam::showError(const db::DbError &e)

@@ -54,7 +54,6 @@ private:
     void closeWindow();
     void lockBoxes(bool locked);
     void setIdleButtons(bool idle);
-    bool granted(int right);
     void showError(const db::DbError &e);
 
     core::Program &m_program;

@@ -87,15 +87,8 @@ void Irszam::design()
     };
     QList<QWidget *> order{m_orszlst, m_grid, m_irsz, m_hely};
     for (int i = 0; i < 5; ++i) {
-        auto *b = new QPushButton(QString::fromUtf8(buttons[i].text), this);
-        b->setObjectName(QString::fromLatin1(buttons[i].name));
-        b->setAutoDefault(false);
-        if (buttons[i].colour) {
-            QPalette p = b->palette();
-            p.setColor(QPalette::Button, ui::bgr(buttons[i].colour));
-            p.setColor(QPalette::ButtonText, Qt::black);
-            b->setPalette(p);
-        }
+        QPushButton *b = ui::designButton(this, QString::fromLatin1(buttons[i].name), QString::fromUtf8(buttons[i].text),
+                                          buttons[i].colour);
         ui::placeTwips(b, 120 + i * 1560, 4800, 1440, 420);
         *buttons[i].into = b;
         order << b;

@@ -60,7 +60,7 @@ Ugyfelek::Ugyfelek(core::Program &program, core::Frame &frame)
 {
     design();
     limitBoxes();
-    new AddressEntry(program, AddressBoxes{m_orszag, m_irsz, m_hely, m_helylista1}, m_modositott, this);
+    new core::AddressEntry(program, core::AddressBoxes{m_orszag, m_irsz, m_hely, m_helylista1}, m_modositott, this);
     setBoxesLocked(true);
 
     // The option group is one tab stop, at its chosen option (at the first when none is).

@@ -116,14 +116,6 @@ void Egyebadat::reaim(const QString &mode)
     activateWindow();
 }
 
-bool Egyebadat::event(QEvent *e)
-{
-    // Coming back from one of our own message boxes is no new activation.
-    if (m_returns.isReturn(e))
-        return QDialog::event(e);
-    return ui::DialogForm::event(e);
-}
-
 void Egyebadat::activate()
 {
     build();

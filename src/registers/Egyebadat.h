@@ -2,7 +2,6 @@
 
 #include "DbError.h"
 #include "Form.h"
-#include "ModalActivation.h"
 #include "RowSnapshot.h"
 
 #include <QPointer>
@@ -42,7 +41,6 @@ public:
 protected:
     void activate() override;
     void unload() override;
-    bool event(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void reject() override;
 
@@ -70,7 +68,6 @@ private:
 
     core::Program &m_program;
     core::Frame &m_frame;
-    core::ActivationReturns m_returns;
     Mode m_mode;
 
     QListWidget *m_adatlst = nullptr;

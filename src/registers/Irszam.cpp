@@ -43,14 +43,6 @@ Irszam::Irszam(core::Program &program, QWidget *parent)
     connect(m_close, &QPushButton::clicked, this, &Irszam::closeWindow);
 }
 
-bool Irszam::event(QEvent *e)
-{
-    // Coming back from one of our own message boxes is no new activation.
-    if (m_returns.isReturn(e))
-        return QDialog::event(e);
-    return ui::DialogForm::event(e);
-}
-
 void Irszam::activate()
 {
     // The grid stays empty until a country is chosen.

@@ -2,7 +2,6 @@
 
 #include "DbError.h"
 #include "Form.h"
-#include "ModalActivation.h"
 #include "Query.h"
 #include "RowSnapshot.h"
 
@@ -38,7 +37,6 @@ public:
 protected:
     void activate() override;
     void unload() override;
-    bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
@@ -57,7 +55,6 @@ private:
     void showError(const db::DbError &e);
 
     core::Program &m_program;
-    core::ActivationReturns m_returns;
 
     QListWidget *m_orszlst = nullptr;
     QTableView *m_grid = nullptr; // DataGrid2

@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
@@ -46,7 +48,16 @@ public:
         dialog.show();
         dialog.activateWindow();
         settle();
-        const QString file = QStringLiteral("%1/%2-%3.png").arg(folder, dialog.objectName()).arg(language);
+        // The postal-code register with a country chosen, as a user sees it at work.
+        if (auto *countries = dialog.findChild<QListWidget *>(QStringLiteral("orszlst")); countries && countries->count()) {
+            countries->setCurrentRow(0);
+            settle();
+        }
+        QString name = dialog.objectName();
+        // The list editor once per list.
+        if (auto *mode = dialog.findChild<QLineEdit *>(QStringLiteral("hivo")))
+            name += QLatin1Char('-') + mode->text();
+        const QString file = QStringLiteral("%1/%2-%3.png").arg(folder, name).arg(language);
         dialog.grab().save(file);
         std::printf("%s\n", qPrintable(file));
         dialog.reject();
@@ -88,6 +99,9 @@ void fill(db::Database &d)
                             "VALUES (?, ?, ?, ?, ?, ?, ?, 'iroda@example.hu')",
                             {QString::fromUtf8(p[0]), QString::fromUtf8(p[1]), QString::fromUtf8(p[2]), QString::fromUtf8(p[3]),
                              QString::fromUtf8(p[4]), QString::fromUtf8(p[5]), QString::fromUtf8(p[6])}));
+    d.execute(db::Query("INSERT INTO irsz (IRSZ, Hely, Orszag) VALUES ('1052', 'Budapest', 'Magyarország'), "
+                        "('6720', 'Szeged', 'Magyarország'), ('9021', 'Győr', 'Magyarország'), "
+                        "('1010', 'Wien', 'Ausztria')"));
 }
 
 } // namespace
@@ -136,7 +150,7 @@ int main(int argc, char *argv[])
             return 1;
         core::Alap *menu = frame.mainMenu();
         save(&frame, QStringLiteral("%1/Alap-%2.png").arg(out).arg(language));
-        for (const char *button : {"g8", "g9"})
+        for (const char *button : {"g8", "g9", "g5", "g6", "g7", "g10"})
             menu->press(QString::fromLatin1(button));
         frame.showCaptionTable();
         save(&frame, QStringLiteral("%1/felir-%2.png").arg(out).arg(language));
@@ -167,6 +181,14 @@ int main(int argc, char *argv[])
                     b->click();
             save(&frame, QStringLiteral("%1/Partnerek-saved-%2.png").arg(out).arg(language));
             frame.unloadWindow(QStringLiteral("Partnerek"));
+            settle();
+        }
+        // The list editor as the case window's "+" opens it, beside the frame.
+        frame.open(QStringLiteral("Egyebadat"), QStringLiteral("21"));
+        if (auto *editor = frame.findChild<QDialog *>(QStringLiteral("Egyebadat"))) {
+            editor->activateWindow();
+            save(editor, QStringLiteral("%1/Egyebadat-21-%2.png").arg(out).arg(language));
+            editor->reject();
             settle();
         }
         // Last: an opened login takes every right away until somebody logs in.

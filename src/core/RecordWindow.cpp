@@ -1,7 +1,6 @@
 #include "RecordWindow.h"
 
 #include "BoxText.h"
-#include "Captions.h"
 #include "Program.h"
 
 #include <QComboBox>
@@ -10,14 +9,6 @@
 #include <QScreen>
 
 namespace core {
-
-bool granted(Program &program, int right)
-{
-    if (program.hasRight(right))
-        return true;
-    program.boxes().show(ui::BoxStyle::Information, uzenet(program, QStringLiteral("nincsjog")));
-    return false;
-}
 
 void refillCountries(Program &program, QComboBox *box)
 {

@@ -14,9 +14,6 @@ class Program;
 
 // What the record windows of the frame share (clients, partners).
 
-// Right n granted, or the "nincsjog" box and false.
-bool granted(Program &program, int right);
-
 // Fills a country box anew from the country list, each country once; the box keeps the
 // text it shows, with no entry chosen. A list that cannot be read is reported in a box.
 void refillCountries(Program &program, QComboBox *box);

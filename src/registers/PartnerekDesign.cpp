@@ -31,16 +31,6 @@ QLineEdit *designLabel(QWidget *parent, const QString &name, const QString &text
     return ui::labelBox(parent, name, text, ui::bgr(kBackground), ui::bgr(kLabelText));
 }
 
-// A button in its design colour; the platform style would paint over it.
-void colour(QPushButton *b, quint32 bgr)
-{
-    b->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: black; border: 1px solid #404040; }"
-                                    "QPushButton:focus { border: 2px solid black; }"
-                                    "QPushButton:pressed { border-style: inset; }"
-                                    "QPushButton:disabled { color: #808080; border-color: #909090; }")
-                         .arg(ui::bgr(bgr).name()));
-}
-
 } // namespace
 
 void Partnerek::design()
@@ -56,12 +46,6 @@ void Partnerek::design()
         auto *e = new QLineEdit(this);
         e->setObjectName(name);
         return e;
-    };
-    auto button = [this](const QString &name, const QString &text) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        return b;
     };
 
     QLineEdit *title = designLabel(this, QStringLiteral("sz1"), QStringLiteral("Partnerek"));
@@ -128,23 +112,22 @@ void Partnerek::design()
     ui::placeTwips(m_helylista1, kLeftBox, rowTop(4) + kRow + 15, kLeftBoxWidth, 1140);
     m_helylista1->hide();
 
-    m_Tg1 = button(QStringLiteral("Tg1"), QStringLiteral("T"));
+    m_Tg1 = ui::designButton(this, QStringLiteral("Tg1"), QStringLiteral("T"));
     ui::placeTwips(m_Tg1, kSmallButton, rowTop(0), kSmallButtonWidth, kRow);
-    m_Tg2 = button(QStringLiteral("Tg2"), QStringLiteral("T"));
+    m_Tg2 = ui::designButton(this, QStringLiteral("Tg2"), QStringLiteral("T"));
     ui::placeTwips(m_Tg2, kSmallButton, rowTop(1), kSmallButtonWidth, kRow);
-    m_em1 = button(QStringLiteral("em1"), QStringLiteral("e"));
+    m_em1 = ui::designButton(this, QStringLiteral("em1"), QStringLiteral("e"));
     ui::placeTwips(m_em1, kSmallButton, rowTop(3), kSmallButtonWidth, kRow);
 
     QPushButton **buttons[] = {&m_g3, &m_g4, &m_g5, &m_g6, &m_g7};
     const char *captions[] = {"Új", "Módosít", "Ment", "Töröl", "Bezár"};
+    const quint32 colours[] = {0xC0FFFF, 0, 0, 0xFFC0C0, 0};
     constexpr int kButtonWidth = 1680, kGap = 240;
     const int first = (kWidth - 5 * kButtonWidth - 4 * kGap) / 2;
     for (int i = 0; i < 5; ++i) {
-        *buttons[i] = button(QStringLiteral("g%1").arg(i + 3), QString::fromUtf8(captions[i]));
+        *buttons[i] = ui::designButton(this, QStringLiteral("g%1").arg(i + 3), QString::fromUtf8(captions[i]), colours[i]);
         ui::placeTwips(*buttons[i], first + i * (kButtonWidth + kGap), 7020, kButtonWidth, 450);
     }
-    colour(m_g3, 0xC0FFFF);
-    colour(m_g6, 0xFFC0C0);
     m_g5->setEnabled(false);
 
     const QList<QWidget *> tabOrder{m_grid, m_nev1, m_nev2, m_orszag, m_irsz, m_helylista1, m_hely, m_utca, m_tel1, m_tel2,

@@ -139,9 +139,11 @@ void Frame::closeEvent(QCloseEvent *e)
     }
     // The child windows go first, the main menu last; then the question. A window that
     // refuses to close (a row it cannot write) keeps the frame open as it is, menu and all.
+    m_closing = true;
     QMdiSubWindow *menu = m_menu ? qobject_cast<QMdiSubWindow *>(m_menu->parentWidget()) : nullptr;
     for (QMdiSubWindow *w : m_area->subWindowList()) {
         if (w != menu && !w->close()) {
+            m_closing = false;
             e->ignore();
             return;
         }
@@ -149,6 +151,7 @@ void Frame::closeEvent(QCloseEvent *e)
     if (menu)
         menu->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_closing = false;
     if (m_program.boxes().show(ui::BoxStyle::Quit, uzenet(m_program, QStringLiteral("kilep"))) == ui::Answer::Yes) {
         e->accept();
         finish(0);

@@ -58,13 +58,6 @@ Param::Param(Program &program, QWidget *parent)
 
 // Coming back from a message box or another program is no new activation: it would
 // fill the boxes again over what the user has typed.
-bool Param::event(QEvent *e)
-{
-    if (m_returns.isReturn(e))
-        return QDialog::event(e);
-    return ui::DialogForm::event(e);
-}
-
 void Param::activate()
 {
     // Each statement that fails is skipped and the next one follows.

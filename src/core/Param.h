@@ -2,7 +2,6 @@
 
 #include "DbError.h"
 #include "Form.h"
-#include "ModalActivation.h"
 #include "Recordset.h"
 
 #include <functional>
@@ -31,7 +30,6 @@ public:
 protected:
     void activate() override;
     void unload() override;
-    bool event(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
@@ -46,7 +44,6 @@ private:
     bool saveRow(const std::function<void(db::Recordset &)> &set);
 
     Program &m_program;
-    ActivationReturns m_returns;
 
     QComboBox *m_nyelve = nullptr;
     QLineEdit *m_alapnyelv = nullptr;

@@ -64,13 +64,6 @@ Users::Users(Program &program, QWidget *parent)
     connect(m_close, &QPushButton::clicked, this, &Users::closeWindow);
 }
 
-bool Users::event(QEvent *e)
-{
-    if (m_returns.isReturn(e))
-        return QDialog::event(e);
-    return ui::DialogForm::event(e);
-}
-
 void Users::activate()
 {
     db::Database *d = m_program.database();

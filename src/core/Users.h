@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Form.h"
-#include "ModalActivation.h"
 #include "DbError.h"
 #include "Recordset.h"
 
@@ -30,7 +29,6 @@ public:
 protected:
     void activate() override;
     void unload() override;
-    bool event(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
@@ -52,7 +50,6 @@ private:
     void showError(const db::DbError &e);
 
     Program &m_program;
-    ActivationReturns m_returns;
 
     QListWidget *m_adatlst = nullptr;
     QLineEdit *m_felhnev = nullptr;

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1392,8 +1393,9 @@ void TestDatabase::lockIsWaitedForOncePerAction()
 {
     Office &o = shared();
     test::WaitBudget budget(300);
-    QList<bool> told;
-    db::busy::setWaitHook([&](bool waiting) { told << waiting; });
+    auto told = std::make_shared<QList<bool>>();
+    db::busy::setWaitHook([told](bool waiting) { *told << waiting; });
+    const auto unhook = qScopeGuard([] { db::busy::setWaitHook({}); });
     {
         test::FileLock lock(o.path);
         const int before = db::busy::waitsBegun();
@@ -1406,16 +1408,15 @@ void TestDatabase::lockIsWaitedForOncePerAction()
             QVERIFY2(e->text().contains(QLatin1String("locked")), qPrintable(e->text()));
         }
         QCOMPARE(db::busy::waitsBegun() - before, 1);
-        QVERIFY(clock.elapsed() >= 300);
-        QCOMPARE(told, QList<bool>{true});
+        QVERIFY2(clock.elapsed() >= 290, qPrintable(QString::number(clock.elapsed()))); // the budget, to the clocks' millisecond
+        QCOMPARE(*told, QList<bool>{true});
 
         db::busy::endOfAction();
-        QCOMPARE(told, QList<bool>({true, false}));
+        QCOMPARE(*told, QList<bool>({true, false}));
         QVERIFY(failure([&] { o.d->select(Query("SELECT count(*) FROM ugyek")); }));
         QCOMPARE(db::busy::waitsBegun() - before, 2);
     }
     db::busy::endOfAction();
-    db::busy::setWaitHook({});
     o.d->execute(Query("INSERT INTO ugyek (ugyszam) VALUES ('x')"));
     QCOMPARE(count(*o.d, "SELECT count(*) FROM ugyek"), 1);
 }

@@ -169,7 +169,25 @@ OpenResult adatmegnyit(Program &program)
         throw db::DbError(db::ErrorCode::InvalidAccount, account.problem);
     if (db::fileKind(s.adatfajl) == db::FileKind::Jet)
         convertJetDatabase(program, folder, account);
-    auto opened = db::Database::open(s.adatfajl, db::Account{s.mdwfajl, account.name, account.password});
+    // A new ICU orders text otherwise: the open rebuilds the indexes first, with the
+    // progress window, as the conversion shows its own.
+    ui::Progress *progress = program.services().progress;
+    const QString name = QFileInfo(s.adatfajl).fileName();
+    auto reindexed = [&](qint64 done, qint64 total) {
+        if (progress)
+            progress->show(QStringLiteral("%1: the system orders text anew; index %2 of %3 rebuilt").arg(name).arg(done).arg(total),
+                           done, total);
+    };
+    std::unique_ptr<db::Database> opened;
+    try {
+        opened = db::Database::open(s.adatfajl, db::Account{s.mdwfajl, account.name, account.password}, reindexed);
+    } catch (...) {
+        if (progress)
+            progress->finish();
+        throw;
+    }
+    if (progress)
+        progress->finish();
     if (s.adatbazis)
         s.adatbazis->adopt(std::move(*opened));
     else

@@ -97,6 +97,9 @@ void TestOpen::opensTheNewOffice()
     QCOMPARE(s.aktalapugyv, QString());
     QCOMPARE(s.datumformatum, QStringLiteral("yyyy.mm.dd"));
     QVERIFY(s.kozosrst.isOpen());
+    const auto check = s.adatbazis->select(db::Query("PRAGMA integrity_check"));
+    QCOMPARE(check.rows.size(), 1);
+    QCOMPARE(check.rows.first().value(0).toString(), QStringLiteral("ok"));
 }
 
 void TestOpen::startRights_data()

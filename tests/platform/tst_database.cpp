@@ -11,7 +11,9 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <optional>
 #include <sqlite3.h>
@@ -173,6 +175,7 @@ private slots:
     void rebuiltTableKeepsItsRowsAndKeys();
 
     // val()
+    void indexesOfAnotherTextOrderAreRebuilt();
     void valOrdersCaseNumbers();
     void valIndexServesTheCaseList_data();
     void valIndexServesTheCaseList();
@@ -497,6 +500,48 @@ void TestDatabase::rebuiltTableKeepsItsRowsAndKeys()
     QCOMPARE(d.index("ugyek", "primarykey").columns, QStringList{"ugyszam"});
     QCOMPARE(firstColumn(d, "PRAGMA integrity_check"), QStringList{"ok"});
     QVERIFY(!d.tables().join(',').contains("rebuilding"));
+}
+
+namespace {
+// Another ICU's Hungarian order, as far as an index can tell: bytes backwards.
+int otherOrder(void *, int n1, const void *s1, int n2, const void *s2)
+{
+    const int c = std::memcmp(s2, s1, size_t(std::min(n1, n2)));
+    return c != 0 ? c : n2 - n1;
+}
+} // namespace
+
+// A file whose text index was built by another comparison (the system's ICU has changed
+// since): the open rebuilds it first, so that lookups and orders are right and the file
+// passes its integrity check; an office indexed by this comparison is left alone.
+void TestDatabase::indexesOfAnotherTextOrderAreRebuilt()
+{
+    Office o(*m_closed);
+    {
+        sqlite3 *h = nullptr;
+        QCOMPARE(sqlite3_open(o.path.toUtf8().constData(), &h), SQLITE_OK);
+        QCOMPARE(sqlite3_create_collation_v2(h, "HU", SQLITE_UTF8, nullptr, otherOrder, nullptr), SQLITE_OK);
+        const char *sql = "CREATE INDEX ugyfelek_listorder ON ugyfelek (unev1);"
+                          "INSERT INTO ugyfelek (unev1) VALUES ('Zoltán'), ('Kovács'), ('Ábel'), ('KOVÁCS'), ('Éva'), "
+                          "('kovács'), ('Béla');"
+                          "UPDATE msys_textorder SET version = 'ICU 0 collation 0';";
+        QCOMPARE(sqlite3_exec(h, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(h);
+    }
+    QList<qint64> told;
+    auto d = Database::open(o.path, o.account, [&](qint64 done, qint64 total) { told << done << total; });
+    // Every index on text: the three keys and the list order, the last of them told done.
+    QCOMPARE(told.mid(told.size() - 2), (QList<qint64>{4, 4}));
+    QCOMPARE(count(*d, "SELECT count(*) FROM ugyfelek INDEXED BY ugyfelek_listorder WHERE unev1 = 'kovács'"), 3);
+    QCOMPARE(firstColumn(*d, "SELECT unev1 FROM ugyfelek INDEXED BY ugyfelek_listorder ORDER BY unev1 LIMIT 2"),
+             QStringList({"Ábel", "Béla"}));
+    QCOMPARE(firstColumn(*d, "PRAGMA integrity_check"), QStringList{"ok"});
+    d->close();
+
+    told.clear();
+    d = Database::open(o.path, o.account, [&](qint64 done, qint64 total) { told << done << total; });
+    QVERIFY(told.isEmpty());
+    QCOMPARE(firstColumn(*d, "PRAGMA integrity_check"), QStringList{"ok"});
 }
 
 // ---------------------------------------------------------------- val()

@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "BusyWait.h"
+#include "TextOrder.h"
 #include "Workgroup.h"
 #include "kalvora_sqlite.h"
 
@@ -367,7 +368,8 @@ void Database::useRollbackJournal()
     q.finish();
 }
 
-std::unique_ptr<Database> Database::open(const QString &path, const Account &account)
+std::unique_ptr<Database> Database::open(const QString &path, const Account &account,
+                                         const std::function<void(qint64, qint64)> &progress)
 {
     const Workgroup wg = Workgroup::read(account.workgroupPath);
     if (!wg.accepts(account.name, account.password))
@@ -413,6 +415,7 @@ std::unique_ptr<Database> Database::open(const QString &path, const Account &acc
         throw DbError(ErrorCode::WorkgroupMismatch, QStringLiteral("The workgroup file %1 does not belong to the database %2.")
                                                         .arg(account.workgroupPath, path));
     d->useRollbackJournal();
+    keepIndexesInTextOrder(*d, progress);
     return d;
 }
 
@@ -438,6 +441,7 @@ std::unique_ptr<Database> Database::create(const QString &path, const Account &a
     d->useRollbackJournal();
     d->execute(Query(QStringLiteral("CREATE TABLE msys_workgroup (id TEXT NOT NULL)")));
     d->execute(Query(QStringLiteral("INSERT INTO msys_workgroup (id) VALUES (?)"), {id}));
+    recordTextOrder(*d);
     wg.write(account.workgroupPath);
     return d;
 }

@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -26,8 +27,11 @@ struct Account {
 // ignored; statements in the older engine's dialect are translated before they run.
 class Database {
 public:
-    // Opens an existing database through its workgroup file, shared and read-write.
-    static std::unique_ptr<Database> open(const QString &path, const Account &account);
+    // Opens an existing database through its workgroup file, shared and read-write. Its
+    // text indexes are rebuilt first when they were built for another order of text
+    // (a new ICU); progress is told how far that has come.
+    static std::unique_ptr<Database> open(const QString &path, const Account &account,
+                                          const std::function<void(qint64 done, qint64 total)> &progress = {});
     // Makes a new, empty database file and ties it to a new workgroup file.
     static std::unique_ptr<Database> create(const QString &path, const Account &account);
 

@@ -5,7 +5,6 @@
 #include "JetConverter.h"
 #include "ListRules.h"
 #include "OfficeSchema.h"
-#include "OfficeSchema.h"
 #include "Program.h"
 #include "Upgrade.h"
 
@@ -49,8 +48,9 @@ bool isTrue(const QVariant &v)
 }
 
 // A database of the older engine is brought over once, before it is opened; the old
-// files stay beside it under the names "<name>.jet".
-void convertJetDatabase(Program &program, const QString &folder, const AccountSettings &account)
+// files stay beside it under the names "<name>.jet". A Jet file that is no office of
+// this program is left as it is. Gives what the user is told of it.
+QString convertJetDatabase(Program &program, const QString &folder, const AccountSettings &account)
 {
     Adateler &s = program.state();
     ui::Progress *progress = program.services().progress;
@@ -59,9 +59,16 @@ void convertJetDatabase(Program &program, const QString &folder, const AccountSe
         if (progress)
             progress->show(QStringLiteral("%1: %2 of %3 rows brought over").arg(name).arg(done).arg(total), done, total);
     };
+    QStringList required;
+    for (const TableDef &t : officeTables())
+        if (t.name != QLatin1String("alszamok")) // the upgrade makes it
+            required << t.name;
+    db::jet::JetReader::Options options;
+    options.jet3Charset = program.jet3CodePage();
+    db::jet::ConversionReport done;
     try {
-        db::jet::JetConverter::convertInPlace(folder, name, db::Account{s.mdwfajl, account.name, account.password},
-                                              officeKeys(), report);
+        done = db::jet::JetConverter::convertInPlace(folder, name, db::Account{s.mdwfajl, account.name, account.password},
+                                                     officeKeys(), report, options, required);
     } catch (...) {
         if (progress)
             progress->finish();
@@ -69,6 +76,21 @@ void convertJetDatabase(Program &program, const QString &folder, const AccountSe
     }
     if (progress)
         progress->finish();
+    QString told = QStringLiteral("%1 was brought over from the older program's database (Jet %2): %3 tables, %4 rows. "
+                                  "The old files are kept beside it as %1.jet and %5.jet.")
+                       .arg(name)
+                       .arg(done.jetVersion)
+                       .arg(done.tables.size())
+                       .arg(done.rows)
+                       .arg(QFileInfo(s.mdwfajl).fileName());
+    if (!done.codePage.isEmpty())
+        told += QStringLiteral("\nIts text was read in the code page %1.").arg(QString::fromLatin1(done.codePage));
+    QStringList skipped;
+    for (const db::jet::SkippedColumn &c : done.skippedColumns)
+        skipped << QStringLiteral("%1.%2 (%3)").arg(c.table, c.column, db::jet::jetTypeName(c.type));
+    if (!skipped.isEmpty())
+        told += QStringLiteral("\nNot brought over, having no counterpart here: ") + skipped.join(QStringLiteral(", "));
+    return told;
 }
 
 } // namespace
@@ -167,8 +189,9 @@ OpenResult adatmegnyit(Program &program)
     const AccountSettings account = program.accountSettings();
     if (!account.problem.isEmpty())
         throw db::DbError(db::ErrorCode::InvalidAccount, account.problem);
+    QStringList notices;
     if (db::fileKind(s.adatfajl) == db::FileKind::Jet)
-        convertJetDatabase(program, folder, account);
+        notices << convertJetDatabase(program, folder, account);
     // A new ICU orders text otherwise: the open rebuilds the indexes first, with the
     // progress window, as the conversion shows its own.
     ui::Progress *progress = program.services().progress;
@@ -194,7 +217,7 @@ OpenResult adatmegnyit(Program &program)
         s.adatbazis = std::move(opened);
 
     // 11.
-    const QStringList notices = adatbazisfrissit(*s.adatbazis, s.kozosrst);
+    notices << adatbazisfrissit(*s.adatbazis, s.kozosrst);
     // A database made before the list-order indexes existed gets them now; one that
     // cannot take them (read-only, locked, a table without the column) lists more slowly.
     for (const QString &sql : listOrderIndexes()) {
@@ -229,8 +252,8 @@ OpenResult adatmegnyit(Program &program)
     if (ok)
         s.aktnyelv = lang;
     s.aktjog = QString(20, isTrue(s.kozosrst.value(QStringLiteral("kelllogon"))) ? QLatin1Char('0') : QLatin1Char('1'));
-    // What the upgrade could not carry over as it stood, told once: the next open finds
-    // the step done.
+    // The conversion, and what the upgrade could not carry over as it stood, told once:
+    // the next open finds both done.
     for (const QString &notice : notices)
         boxes.show(ui::BoxStyle::Information, notice);
     return OpenResult::Opened;

@@ -54,6 +54,12 @@ QString Program::serialDevice(int comPort) const
     return mapped.isEmpty() ? fallback : mapped;
 }
 
+QByteArray Program::jet3CodePage() const
+{
+    QSettings s(programFile(QStringLiteral("kalvora.conf")), QSettings::IniFormat);
+    return s.value(QStringLiteral("jet/codepage")).toString().trimmed().toLatin1();
+}
+
 int Program::textSize(const QString &table, const QString &column, int fallback) const
 {
     if (const db::Database *d = m_state.adatbazis.get()) {

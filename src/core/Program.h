@@ -66,6 +66,10 @@ public:
     // number to another device ([serial] comN=/dev/ttyUSB0).
     QString serialDevice(int comPort) const;
 
+    // The code page the text of an Access 97 (Jet 3) database is read in when one is
+    // brought over: [jet] codepage= in kalvora.conf; empty: the file's own, else CP1250.
+    QByteArray jet3CodePage() const;
+
     // How many characters a text column holds, for the box that feeds it; the fallback
     // when the database gives no size.
     int textSize(const QString &table, const QString &column, int fallback) const;

@@ -39,7 +39,7 @@ private slots:
     void engineErrors();
     void reopenReturnsToStartState();
     void whatTheUpgradeCouldNotCarryIsToldOnce();
-    void jetDatabaseIsBroughtOverFirst();
+    void jetDatabaseWithoutOurTablesIsRefused();
     void damagedJetDatabaseChangesNothing();
     void folderChooserWritesSettings();
     void folderChooserClosedWritesNothing();
@@ -324,7 +324,10 @@ void TestOpen::whatTheUpgradeCouldNotCarryIsToldOnce()
     QCOMPARE(office.boxes.shown.size(), 1);
 }
 
-void TestOpen::jetDatabaseIsBroughtOverFirst()
+// Any other Jet file placed as the office's database: one clear message, and the files
+// stay as they were (before, it was converted, and every window then failed on a missing
+// table).
+void TestOpen::jetDatabaseWithoutOurTablesIsRefused()
 {
     if (jetSample().isEmpty())
         QSKIP("The Jet sample file is not here (KALVORA_SHARED_DIR/fixtures/jet4-sample.mdb).");
@@ -333,23 +336,19 @@ void TestOpen::jetDatabaseIsBroughtOverFirst()
     QFile::remove(office.workgroupPath());
     QVERIFY(QFile::copy(jetSample(), office.databasePath()));
     test::writeFile(office.workgroupPath(), "the old engine's workgroup file");
-    const QByteArray jetBytes = test::readFile(office.databasePath());
-    // The sample holds none of our tables: it is brought over, then the open fails on
-    // the missing lookup list, as on any database without it.
-    try {
-        core::adatmegnyit(office.program());
-        QFAIL("a database without our tables opened");
-    } catch (const db::DbError &e) {
-        QCOMPARE(e.code(), db::ErrorCode::NoSuchTable);
+    const auto before = snapshot(office.dataFolder());
+    for (int run = 0; run < 2; ++run) {
+        try {
+            core::adatmegnyit(office.program());
+            QFAIL("a database without our tables opened");
+        } catch (const db::DbError &e) {
+            QCOMPARE(e.code(), db::ErrorCode::ForeignTables);
+            QVERIFY2(e.text().contains(office.databasePath()) && e.text().contains("none of its tables"), qPrintable(e.text()));
+        }
+        QCOMPARE(snapshot(office.dataFolder()), before);
+        QVERIFY(office.boxes.shown.isEmpty());
     }
-    QCOMPARE(db::fileKind(office.databasePath()), db::FileKind::SQLite);
-    QCOMPARE(test::readFile(office.databasePath() + ".jet"), jetBytes);
-    QCOMPARE(test::readFile(office.workgroupPath() + ".jet"), QByteArray("the old engine's workgroup file"));
-    auto d = office.openDirect();
-    QVERIFY(d->hasTable("Fruit"));
-    // The next open takes the converted file as it is.
-    QVERIFY_THROWS_EXCEPTION(db::DbError, core::adatmegnyit(office.program()));
-    QCOMPARE(test::readFile(office.databasePath() + ".jet"), jetBytes);
+    QCOMPARE(db::fileKind(office.databasePath()), db::FileKind::Jet);
 }
 
 void TestOpen::damagedJetDatabaseChangesNothing()

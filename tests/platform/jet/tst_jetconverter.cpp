@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <iconv.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -174,6 +175,10 @@ private slots:
     void badJetFileChangesNothing_data();
     void badJetFileChangesNothing();
     void readOnlyFolderChangesNothing();
+    void fileWithoutOurTablesChangesNothing_data();
+    void fileWithoutOurTablesChangesNothing();
+    void jet3CodePage_data();
+    void jet3CodePage();
     void keptNameAlreadyTakenChangesNothing_data();
     void keptNameAlreadyTakenChangesNothing();
     void failureDuringConversionChangesNothing_data();
@@ -267,6 +272,8 @@ void TestJetConverter::convertKeepsEveryTableColumnAndRow()
 
     const JetReader reader(samplePath());
     QCOMPARE(report.rows, 84);
+    QCOMPARE(report.jetVersion, 4);
+    QCOMPARE(report.codePage, QByteArray()); // Jet 4 keeps its text as UTF-16
     QCOMPARE(report.keysNotMade, QStringList({"ugyek.primarykey"}));
     QVERIFY(report.skippedColumns.isEmpty());
     QCOMPARE(progress.first(), qMakePair(qint64(0), qint64(84)));
@@ -404,6 +411,71 @@ void TestJetConverter::readOnlyFolderChangesNothing()
     }
     QFile::setPermissions(office.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(snapshot(office.folder()), before);
+}
+
+void TestJetConverter::fileWithoutOurTablesChangesNothing_data()
+{
+    QTest::addColumn<QStringList>("required");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("none of them") << QStringList{"parameterek", "ugyek", "felirat"} << "holds none of its tables";
+    QTest::newRow("some of them") << QStringList{"fruit", "DRIED", "ugyek", "felirat"} << "lacks the tables ugyek, felirat";
+}
+
+// Any other Jet file placed as the office's database is left as it is, and nothing is
+// made beside it.
+void TestJetConverter::fileWithoutOurTablesChangesNothing()
+{
+    REQUIRE_SAMPLE();
+    QFETCH(QStringList, required);
+    QFETCH(QString, says);
+    OldOffice office(readFile(samplePath()));
+    const auto before = snapshot(office.folder());
+    expectRefusal(
+        [&] {
+            JetConverter::convertInPlace(office.folder(), QStringLiteral("Kalvora.mdb"), office.account(), sampleKeys(), {},
+                                         {}, required);
+        },
+        ErrorCode::ForeignTables, office.jet(), says);
+    QCOMPARE(snapshot(office.folder()), before);
+    // Its own tables are all it needs.
+    JetConverter::convertInPlace(office.folder(), QStringLiteral("Kalvora.mdb"), office.account(), sampleKeys(), {}, {},
+                                 {"fruit", "Dried"});
+    QCOMPARE(fileKind(office.jet()), FileKind::SQLite);
+}
+
+void TestJetConverter::jet3CodePage_data()
+{
+    QTest::addColumn<int>("header");
+    QTest::addColumn<QByteArray>("given");
+    QTest::addColumn<QByteArray>("used");
+    QTest::newRow("Central European in the header") << 1250 << QByteArray() << QByteArray("CP1250");
+    QTest::newRow("Western in the header") << 1252 << QByteArray() << QByteArray("CP1252");
+    QTest::newRow("Cyrillic in the header") << 1251 << QByteArray() << QByteArray("CP1251");
+    QTest::newRow("DOS Central European") << 852 << QByteArray() << QByteArray("CP852");
+    QTest::newRow("none in the header: Hungarian offices' own") << 0 << QByteArray() << QByteArray("CP1250");
+    QTest::newRow("a value that names no code page") << 1001 << QByteArray() << QByteArray("CP1250");
+    QTest::newRow("the settings over the header") << 1252 << QByteArray("CP1250") << QByteArray("CP1250");
+    QTest::newRow("the settings without a header") << 0 << QByteArray("ISO-8859-2") << QByteArray("ISO-8859-2");
+}
+
+void TestJetConverter::jet3CodePage()
+{
+    QFETCH(int, header);
+    QFETCH(QByteArray, given);
+    QFETCH(QByteArray, used);
+    QCOMPARE(JetReader::jet3CodePage(quint16(header), given), used);
+    // And it reads ő and ű, which CP1252 would make õ and û.
+    if (used == "CP1250") {
+        const iconv_t cd = iconv_open("UTF-8", used.constData());
+        QVERIFY(cd != iconv_t(-1));
+        char in[] = "\xf5\xfb\xd5\xdb";
+        char out[16] = {};
+        char *ip = in, *op = out;
+        size_t il = 4, ol = sizeof out;
+        QVERIFY(iconv(cd, &ip, &il, &op, &ol) != size_t(-1));
+        iconv_close(cd);
+        QCOMPARE(QString::fromUtf8(out), QStringLiteral("őűŐŰ"));
+    }
 }
 
 void TestJetConverter::keptNameAlreadyTakenChangesNothing_data()

@@ -210,7 +210,8 @@ QVariant JetConverter::valueFor(const QVariant &v)
 }
 
 ConversionReport JetConverter::convert(const QString &jetPath, const QString &newPath, const Account &account,
-                                       const KeyMap &keys, const Progress &progress, const JetReader::Options &options)
+                                       const KeyMap &keys, const Progress &progress, const JetReader::Options &options,
+                                       const QStringList &requiredTables)
 {
     if (exists(newPath))
         throw DbError(ErrorCode::General,
@@ -221,7 +222,26 @@ ConversionReport JetConverter::convert(const QString &jetPath, const QString &ne
             QStringLiteral("The workgroup file %1 exists already; it is not overwritten.").arg(account.workgroupPath));
 
     const JetReader reader(jetPath, options);
+    QStringList missing;
+    for (const QString &wanted : requiredTables) {
+        const bool held = std::any_of(reader.tables().cbegin(), reader.tables().cend(), [&](const JetTable &t) {
+            return t.name.compare(wanted, Qt::CaseInsensitive) == 0;
+        });
+        if (!held)
+            missing << wanted;
+    }
+    if (!missing.isEmpty())
+        throw DbError(ErrorCode::ForeignTables,
+                      missing.size() == requiredTables.size()
+                          ? QStringLiteral("The file %1 is a database of the older engine, but not one of this program: "
+                                           "it holds none of its tables. It was left as it is.")
+                                .arg(jetPath)
+                          : QStringLiteral("The file %1 is a database of the older engine, but it lacks the tables %2 "
+                                           "of this program. It was left as it is.")
+                                .arg(jetPath, missing.join(QStringLiteral(", "))));
     ConversionReport report;
+    report.jetVersion = reader.jetVersion();
+    report.codePage = reader.jet3Charset();
     QList<TablePlan> plans;
     qint64 total = 0;
     for (const JetTable &t : reader.tables()) {
@@ -369,7 +389,7 @@ ConversionReport JetConverter::convert(const QString &jetPath, const QString &ne
 // journal SQLite left beside them, are removed before the new ones are written.
 ConversionReport JetConverter::convertInPlace(const QString &dataFolder, const QString &jetFileName,
                                               const Account &account, const KeyMap &keys, const Progress &progress,
-                                              const JetReader::Options &options)
+                                              const JetReader::Options &options, const QStringList &requiredTables)
 {
     if (!QFileInfo(dataFolder).isDir())
         throw DbError(ErrorCode::FileNotFound, QStringLiteral("The data folder %1 does not exist.").arg(dataFolder));
@@ -415,7 +435,7 @@ ConversionReport JetConverter::convertInPlace(const QString &dataFolder, const Q
     QFile::remove(wgKept + QStringLiteral(".partial"));
 
     const ConversionReport report =
-        convert(jet, jetNew, Account{wgNew, account.name, account.password}, keys, progress, options);
+        convert(jet, jetNew, Account{wgNew, account.name, account.password}, keys, progress, options, requiredTables);
     try {
         if (!exists(jetKept))
             keepAs(jet, jetKept);

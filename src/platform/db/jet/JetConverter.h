@@ -25,7 +25,9 @@ struct SkippedColumn {
 };
 
 struct ConversionReport {
-    QStringList tables; // made, in the Jet file's order
+    int jetVersion = 0;
+    QByteArray codePage; // what Jet 3 text was read in; empty for Jet 4
+    QStringList tables;  // made, in the Jet file's order
     qint64 rows = 0;
     QList<SkippedColumn> skippedColumns; // types that have no counterpart here
     QStringList keysNotMade;             // "table.index" for tables the file does not hold
@@ -41,10 +43,12 @@ public:
 
     // Writes every user table of the Jet file, its rows and then the keys into a new
     // database at newPath (and its workgroup file at account.workgroupPath); neither may
-    // exist yet. Checks the result; on any failure both new files are removed.
+    // exist yet. Checks the result; on any failure both new files are removed. A Jet file
+    // that lacks any of the required tables (letter case ignored) is refused with
+    // ForeignTables before anything is made.
     static ConversionReport convert(const QString &jetPath, const QString &newPath, const Account &account,
                                     const KeyMap &keys, const Progress &progress = {},
-                                    const JetReader::Options &options = {});
+                                    const JetReader::Options &options = {}, const QStringList &requiredTables = {});
 
     // Converts the Jet file jetFileName of the data folder and puts the new database in
     // its place, keeping the old files as "<name>.jet" beside it; account.workgroupPath is
@@ -52,7 +56,8 @@ public:
     // A run that was interrupted at any point can simply be run again.
     static ConversionReport convertInPlace(const QString &dataFolder, const QString &jetFileName,
                                            const Account &account, const KeyMap &keys, const Progress &progress = {},
-                                           const JetReader::Options &options = {});
+                                           const JetReader::Options &options = {},
+                                           const QStringList &requiredTables = {});
 };
 
 } // namespace db::jet

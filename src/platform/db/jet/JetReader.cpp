@@ -12,7 +12,6 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <mdbtools.h>
-#include <optional>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -324,9 +323,6 @@ void JetReader::open(const Options &options)
     {
         // Text must come out as UTF-8 whatever the environment asks of libmdb.
         EnvOverride target("MDBICONV", QByteArrayLiteral("UTF-8"));
-        std::optional<EnvOverride> jet3;
-        if (!options.jet3Charset.isEmpty())
-            jet3.emplace("MDB_JET3_CHARSET", options.jet3Charset);
         m_handle->mdb = mdb_open(QFile::encodeName(m_path).constData(), MDB_NOFLAGS);
     }
     MdbHandle *mdb = m_handle->mdb;
@@ -334,6 +330,15 @@ void JetReader::open(const Options &options)
         damaged(QStringLiteral("The file %1 begins as a Jet database, but cannot be opened: it is damaged, encrypted, "
                                "or of an engine version this program does not know.")
                     .arg(m_path));
+    if (IS_JET3(mdb)) {
+        // libmdb would read Jet 3 text as CP1252 and turn every ő and ű of a Hungarian
+        // office into õ and û; its header has been read by now, and nothing decoded yet.
+        m_jet3Charset = jet3CodePage(mdb->f->code_page, options.jet3Charset);
+        EnvOverride target("MDBICONV", QByteArrayLiteral("UTF-8"));
+        EnvOverride jet3("MDB_JET3_CHARSET", m_jet3Charset);
+        mdb_iconv_close(mdb);
+        mdb_iconv_init(mdb);
+    }
     // Jet files grow by whole pages; a part page at the end is what a cut-off copy leaves.
     if (QFileInfo(m_path).size() % mdb->fmt->pg_size != 0)
         damaged(QStringLiteral("The Jet database %1 ends inside a page: the file is truncated.").arg(m_path));
@@ -365,6 +370,21 @@ void JetReader::open(const Options &options)
         m_tables << t;
         m_handle->entries.push_back(entry);
     }
+}
+
+QByteArray JetReader::jet3CodePage(quint16 headerCodePage, const QByteArray &given)
+{
+    if (!given.isEmpty())
+        return given;
+    if (headerCodePage != 0) {
+        const QByteArray named = "CP" + QByteArray::number(headerCodePage);
+        const iconv_t probe = iconv_open("UTF-8", named.constData());
+        if (probe != iconv_t(-1)) {
+            iconv_close(probe);
+            return named;
+        }
+    }
+    return QByteArrayLiteral("CP1250");
 }
 
 int JetReader::jetVersion() const

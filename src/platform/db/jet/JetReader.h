@@ -64,8 +64,13 @@ public:
         // ends as an error instead of taking the program with it.
         bool readInChildFirst = true;
         int stallSeconds = 30;  // the child is given up when it makes no progress this long
-        QByteArray jet3Charset; // code page of Jet 3 text, e.g. "CP1250"; empty: the file's own
+        QByteArray jet3Charset; // code page of Jet 3 text, e.g. "CP1250"; empty: see jet3CodePage()
     };
+
+    // The code page a Jet 3 file's text is read in: the one given, else the one the file's
+    // header names, else the Windows code page of Hungarian offices (CP1250). A header
+    // value that names no code page this system knows counts as none.
+    static QByteArray jet3CodePage(quint16 headerCodePage, const QByteArray &given);
 
     explicit JetReader(const QString &path);
     JetReader(const QString &path, const Options &options);
@@ -75,6 +80,8 @@ public:
 
     const QString &path() const { return m_path; }
     int jetVersion() const; // 3 or 4; a later engine's file counts as 4
+    // The code page the text was read in; empty for Jet 4, which keeps text as UTF-16.
+    const QByteArray &jet3Charset() const { return m_jet3Charset; }
 
     // The user tables in the file's order; the engine's own tables are left out.
     const QList<JetTable> &tables() const { return m_tables; }
@@ -96,6 +103,7 @@ private:
     QString m_path;
     std::unique_ptr<Handle> m_handle;
     QList<JetTable> m_tables;
+    QByteArray m_jet3Charset;
 };
 
 } // namespace db::jet

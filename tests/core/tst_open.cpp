@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 
 using test::TestOffice;
@@ -349,6 +350,16 @@ void TestOpen::jetDatabaseWithoutOurTablesIsRefused()
         QVERIFY(office.boxes.shown.isEmpty());
     }
     QCOMPARE(db::fileKind(office.databasePath()), db::FileKind::Jet);
+
+    // The code page of kalvora.conf reaches the conversion.
+    QSettings(office.programFolder() + "/kalvora.conf", QSettings::IniFormat).setValue("jet/codepage", "CP-NONE");
+    try {
+        core::adatmegnyit(office.program());
+        QFAIL("an unknown code page was taken");
+    } catch (const db::DbError &e) {
+        QVERIFY2(e.text().contains("CP-NONE"), qPrintable(e.text()));
+    }
+    QCOMPARE(snapshot(office.dataFolder()), before);
 }
 
 void TestOpen::damagedJetDatabaseChangesNothing()

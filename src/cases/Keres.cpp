@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableView>
 
 namespace cases {
@@ -143,13 +142,7 @@ void Keres::load()
 
 void Keres::activate()
 {
-    // Placed by the screen's size, as designed.
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-        const QScreen *s = screen();
-        const QSize screenSize = s ? s->geometry().size() : QSize(1024, 768);
-        sub->resize(size());
-        sub->move(qRound(screenSize.width() / 2.0 - width() / 2.0), qRound(screenSize.height() / 2.0 - height() / 1.8));
-    }
+    ui::placeOnScreen(this);
     for (QLineEdit *ker : m_ker)
         ker->clear();
     const bool clients = clientMode();

@@ -19,7 +19,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 namespace cases {
 
@@ -124,7 +123,7 @@ void Ugyfelek::activate()
 {
     core::felirattolt(m_program, this);
     fillCountries();
-    centre();
+    ui::placeOnScreen(this);
     // As a shown window does: the focus goes back to its box, or to the first one.
     if (!isAncestorOf(QApplication::focusWidget())) {
         QWidget *last = focusWidget();
@@ -148,23 +147,6 @@ void Ugyfelek::fillCountries()
     // Filling chose the first entry; the box shows what it showed before, no entry chosen.
     m_orszag->setCurrentIndex(-1);
     ui::putText(m_orszag->lineEdit(), shown);
-}
-
-// A little above the middle of the frame's work area.
-void Ugyfelek::centre()
-{
-    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    QWidget *moved = sub ? static_cast<QWidget *>(sub) : this;
-    if (sub && sub->size() != size())
-        sub->resize(size());
-    QSize room;
-    if (sub && sub->parentWidget())
-        room = sub->parentWidget()->size();
-    else if (const QScreen *s = screen())
-        room = s->availableGeometry().size();
-    const int top = qRound(room.height() / 2.0 - moved->height() / 1.8);
-    const int left = qRound(room.width() / 2.0 - moved->width() / 2.0);
-    moved->move(std::max(0, left), std::max(0, top));
 }
 
 db::Recordset Ugyfelek::clientRow(const QString &ukod)
@@ -281,11 +263,8 @@ void Ugyfelek::writeColumns(db::Recordset &rs)
     rs.setValue(QStringLiteral("utel2"), m_tel2->text());
     rs.setValue(QStringLiteral("ufax"), m_fax->text());
     rs.setValue(QStringLiteral("uemail"), m_email->text());
-    // Neither option chosen: the column keeps what it holds (a new row, the default).
-    if (m_g1->isChecked())
-        rs.setValue(QStringLiteral("ucegprivat"), true);
-    else if (m_g2->isChecked())
-        rs.setValue(QStringLiteral("ucegprivat"), false);
+    // The column holds true or false: with neither option chosen the client is a private person.
+    rs.setValue(QStringLiteral("ucegprivat"), m_g1->isChecked());
     rs.setValue(QStringLiteral("uanyja"), m_anyja->text());
     rs.setValue(QStringLiteral("uszemszam"), m_szemszam->text());
     rs.setValue(QStringLiteral("uadoszam"), m_adoszam->text());

@@ -56,7 +56,6 @@ private:
     void design();
     void limitBoxes();
     void fillCountries();
-    void centre();
 
     void modosit();
     void ment();

@@ -149,6 +149,7 @@ class TestUgyfelek : public QObject {
     Q_OBJECT
 private slots:
     void designState();
+    void hubAndClientStandByTheScreen();
     void countryListOnceAtEveryActivation();
     void fillShowsTheClient_data();
     void fillShowsTheClient();
@@ -206,6 +207,25 @@ void TestUgyfelek::designState()
     QCOMPARE(order, (QStringList{"nev1", "nev2", "orszag", "irsz", "hely", "utca", "tel1", "tel2", "fax", "email", "g2",
                                  "anyja", "szemszam", "adoszam", "cegszam", "g3", "g4", "g6", "g7", "Tg1", "Tg2", "em1",
                                  "nev1", "nev2", "orszag"}));
+}
+
+// Both are placed by the screen's size, a little above its middle, not by the frame's area.
+void TestUgyfelek::hubAndClientStandByTheScreen()
+{
+    Office o;
+    o.frame.resize(1100, 760); // larger than the test screen: the two placements differ
+    auto *hub = o.frame.window<cases::Keres>(QStringLiteral("Keres"));
+    ui::setControlText(ui::control(hub, QStringLiteral("tipus")), QStringLiteral("1"));
+    o.frame.showWindow(hub);
+    cases::Ugyfelek *client = o.openClient(o.addClient("Kiss Anna"));
+    const QSize screen = client->screen()->geometry().size();
+    QVERIFY(o.frame.area()->size() != screen);
+    for (QWidget *w : {static_cast<QWidget *>(hub), static_cast<QWidget *>(client)}) {
+        QWidget *sub = w->parentWidget();
+        QCOMPARE(sub->size(), w->size());
+        const QPoint expected(qRound(screen.width() / 2.0 - w->width() / 2.0), qRound(screen.height() / 2.0 - w->height() / 1.8));
+        QCOMPARE(sub->pos(), QPoint(std::max(0, expected.x()), std::max(0, expected.y())));
+    }
 }
 
 void TestUgyfelek::countryListOnceAtEveryActivation()
@@ -321,7 +341,9 @@ void TestUgyfelek::newClientDefaultsAndState()
     QCOMPARE(row.value("unev1").toString(), QStringLiteral("Szabó Éva"));
     QCOMPARE(row.value("uorszag").toString(), QStringLiteral("Magyarország"));
     QCOMPARE(o.orszag()->currentText(), QStringLiteral("Magyarország"));
-    QVERIFY(row.value("ucegprivat").isNull());
+    // Neither option chosen: stored as false, never as Null.
+    QVERIFY(!row.value("ucegprivat").isNull());
+    QCOMPARE(row.value("ucegprivat").toInt(), 0);
     // An empty box gives an empty text, not Null.
     QVERIFY(!row.value("unev2").isNull());
     QCOMPARE(row.value("unev2").toString(), QString());

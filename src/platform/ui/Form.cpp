@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextEdit>
@@ -125,6 +126,19 @@ QString controlText(const QWidget *c)
     if (auto *g = qobject_cast<const QGroupBox *>(c))
         return g->title();
     return {};
+}
+
+void placeOnScreen(QWidget *form)
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+    QWidget *moved = sub ? static_cast<QWidget *>(sub) : form;
+    if (sub && sub->size() != form->size())
+        sub->resize(form->size());
+    const QScreen *s = form->screen();
+    const QSize screen = s ? s->geometry().size() : QSize(1024, 768);
+    const int top = qRound(screen.height() / 2.0 - moved->height() / 1.8);
+    const int left = qRound(screen.width() / 2.0 - moved->width() / 2.0);
+    moved->move(std::max(0, left), std::max(0, top));
 }
 
 QColor bgr(quint32 v)

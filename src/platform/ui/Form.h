@@ -55,6 +55,12 @@ QWidget *control(QWidget *window, const QString &name);
 bool setControlText(QWidget *control, const QString &text);
 QString controlText(const QWidget *control);
 
+// Places a window by the screen's size, a little above the middle: top = screen height / 2
+// - height / 1.8, left = screen width / 2 - width / 2. A child window of the frame is moved
+// within the frame's area, its sub-window sized to the window; it never starts above or left
+// of the area, where a window without a title bar could not be moved back.
+void placeOnScreen(QWidget *form);
+
 // Colours of the window designs are written blue-green-red.
 QColor bgr(quint32 value);
 

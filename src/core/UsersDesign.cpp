@@ -118,12 +118,8 @@ void Users::design()
         auto *b = new QPushButton(QString::fromUtf8(buttons[i].text), this);
         b->setObjectName(QString::fromLatin1(buttons[i].name));
         b->setAutoDefault(false);
-        if (buttons[i].colour) {
-            QPalette p = b->palette();
-            p.setColor(QPalette::Button, ui::bgr(buttons[i].colour));
-            p.setColor(QPalette::ButtonText, Qt::black);
-            b->setPalette(p);
-        }
+        if (buttons[i].colour)
+            ui::colourButton(b, ui::bgr(buttons[i].colour));
         ui::placeTwips(b, 120 + i * 1650, 5880, 1560, 420);
         *buttons[i].into = b;
     }

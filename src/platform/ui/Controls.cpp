@@ -2,6 +2,7 @@
 
 #include "Form.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -26,6 +27,16 @@ QLineEdit *labelBox(QWidget *parent, const QString &name, const QString &text, c
     e->setPalette(p);
     QObject::connect(e, &QLineEdit::textChanged, e, [e] { e->setCursorPosition(0); });
     return e;
+}
+
+void colourButton(QAbstractButton *button, const QColor &background)
+{
+    QPalette p = button->palette();
+    p.setColor(QPalette::Button, background);
+    // Not for every state: a caption black when disabled too looks as if it could be clicked.
+    p.setColor(QPalette::Active, QPalette::ButtonText, Qt::black);
+    p.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::black);
+    button->setPalette(p);
 }
 
 void placeTwips(QWidget *w, int left, int top, int width, int height)

@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QString>
 
+class QAbstractButton;
 class QLineEdit;
 class QWidget;
 
@@ -13,6 +14,10 @@ namespace ui {
 // A caption longer than its box shows its beginning. An invalid colour keeps the style's.
 QLineEdit *labelBox(QWidget *parent, const QString &name, const QString &text, const QColor &background,
                     const QColor &foreground = QColor(), Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+
+// A button in its design colour with a black caption; disabled, it shows the style's greyed
+// caption like any other disabled button.
+void colourButton(QAbstractButton *button, const QColor &background);
 
 // The program's icon, for every window.
 QIcon programIcon();

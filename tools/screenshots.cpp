@@ -2,8 +2,8 @@
 // small office of its own, so that anyone can look at what a user sees:
 //     xvfb-run -a build/bin/kalvora-screenshots shots/
 #include "Alap.h"
+#include "Application.h"
 #include "CasesWindows.h"
-#include "Controls.h"
 #include "Frame.h"
 #include "NewOffice.h"
 #include "Program.h"
@@ -84,10 +84,7 @@ void fill(db::Database &d)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Kalvora"));
-    QApplication::setWindowIcon(ui::programIcon());
-    QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    ui::setUpApplication();
     const QString out = QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("shots")).absolutePath();
     QDir().mkpath(out);
 

@@ -195,6 +195,7 @@ OpenResult adatmegnyit(Program &program)
     if (ok)
         s.aktnyelv = lang;
     s.aktjog = QString(20, isTrue(s.kozosrst.value(QStringLiteral("kelllogon"))) ? QLatin1Char('0') : QLatin1Char('1'));
+    useQtTexts(program);
     return OpenResult::Opened;
 }
 

@@ -39,7 +39,7 @@ Login::Login(Program &program, Alap *menu, QWidget *parent)
 
 void Login::design()
 {
-    setWindowTitle(QString());
+    ui::setDesignTitle(this, QString());
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(ui::twipsToPixelsX(4800, this), ui::twipsToPixelsY(2520, this));
 
@@ -202,6 +202,7 @@ void Login::loggedIn(const UserRow &row)
     if (!row.felhnyelv.isNull() && ok)
         s.aktnyelv = language;
     s.aktalapugyv = row.alapugyv;
+    useQtTexts(m_program);
 
     QString prefix;
     switch (s.aktnyelv) {

@@ -149,19 +149,22 @@ void TestOpen::startLanguage_data()
 {
     QTest::addColumn<QVariant>("alapnyelv");
     QTest::addColumn<int>("expected");
-    QTest::newRow("German") << QVariant(2) << 2;
-    QTest::newRow("English") << QVariant(3) << 3;
-    QTest::newRow("empty keeps 1") << QVariant() << 1;
+    QTest::addColumn<QString>("yes"); // Qt's own buttons speak it too
+    QTest::newRow("German") << QVariant(2) << 2 << "&Ja";
+    QTest::newRow("English") << QVariant(3) << 3 << "&Yes";
+    QTest::newRow("empty keeps 1") << QVariant() << 1 << "&Igen";
 }
 
 void TestOpen::startLanguage()
 {
     QFETCH(QVariant, alapnyelv);
     QFETCH(int, expected);
+    QFETCH(QString, yes);
     TestOffice office;
     office.openDirect()->execute(db::Query("UPDATE parameterek SET alapnyelv = ?", {alapnyelv}));
     QCOMPARE(core::adatmegnyit(office.program()), core::OpenResult::Opened);
     QCOMPARE(office.program().state().aktnyelv, expected);
+    QCOMPARE(test::qtYesText(), yes);
 }
 
 void TestOpen::missingFiles_data()

@@ -89,6 +89,9 @@ void startMainMenu(core::Frame &frame);
 // Makes the window the active one and waits until it is; false when it never becomes so.
 bool makeActive(QWidget &window);
 
+// The caption of the Yes button of Qt's message boxes, in the language Qt speaks now.
+QString qtYesText();
+
 QByteArray readFile(const QString &path);
 void writeFile(const QString &path, const QByteArray &content);
 

@@ -39,6 +39,11 @@ void colourButton(QAbstractButton *button, const QColor &background)
     button->setPalette(p);
 }
 
+void setDesignTitle(QWidget *window, const QString &title)
+{
+    window->setWindowTitle(title.isEmpty() ? QStringLiteral(" ") : title);
+}
+
 void placeTwips(QWidget *w, int left, int top, int width, int height)
 {
     w->setGeometry(twipsToPixelsX(left, w), twipsToPixelsY(top, w), twipsToPixelsX(width, w), twipsToPixelsY(height, w));

@@ -19,6 +19,10 @@ QLineEdit *labelBox(QWidget *parent, const QString &name, const QString &text, c
 // caption like any other disabled button.
 void colourButton(QAbstractButton *button, const QColor &background);
 
+// A window's title as designed. An empty title stays empty: Qt would put the application's
+// name into it on X11.
+void setDesignTitle(QWidget *window, const QString &title);
+
 // The program's icon, for every window.
 QIcon programIcon();
 

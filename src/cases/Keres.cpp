@@ -1,6 +1,7 @@
 #include "Keres.h"
 
 #include "Captions.h"
+#include "DatabaseErrors.h"
 #include "Frame.h"
 #include "Program.h"
 #include "QueryModel.h"
@@ -194,8 +195,7 @@ void Keres::runList(const db::Query &q)
         m_forras->setQuery(q);
     } catch (const db::DbError &e) {
         // Nothing in the window catches a database error; the user is told, the list stays empty.
-        m_program.boxes().show(ui::BoxStyle::PlatformError,
-                               QStringLiteral("Run-time error '%1':\n\n%2").arg(e.number()).arg(e.text()));
+        core::showDbError(m_program, e, {this, QStringLiteral("forras")});
     }
     ui::applyColumnLayout(m_grid, m_forras, columns(), this);
     if (m_forras->rowCount() > 0) {

@@ -3,6 +3,7 @@
 #include "AddressEntry.h"
 #include "BoxText.h"
 #include "Captions.h"
+#include "DatabaseErrors.h"
 #include "Emailkuld.h"
 #include "Frame.h"
 #include "Keres.h"
@@ -142,7 +143,7 @@ void Ugyfelek::fillCountries()
                 m_orszag->addItem(textOf(rs, QStringLiteral("orszagnev")));
         }
     } catch (const db::DbError &e) {
-        showError(e);
+        showError(e, QStringLiteral("Activate"));
     }
     // Filling chose the first entry; the box shows what it showed before, no entry chosen.
     m_orszag->setCurrentIndex(-1);
@@ -300,7 +301,7 @@ void Ugyfelek::ment()
             ugyfrst.update();
         }
     } catch (const db::DbError &e) {
-        showError(e);
+        showError(e, QStringLiteral("g5"));
         return;
     }
     m_g5->setEnabled(false);
@@ -349,7 +350,7 @@ void Ugyfelek::torol()
         if (ugyfrst.hasCurrent())
             ugyfrst.deleteCurrent();
     } catch (const db::DbError &e) {
-        showError(e);
+        showError(e, QStringLiteral("g6"));
         return;
     }
     emptyBoxes();
@@ -398,9 +399,17 @@ bool Ugyfelek::granted(int right)
     return false;
 }
 
-void Ugyfelek::showError(const db::DbError &e)
+void Ugyfelek::showError(const db::DbError &e, const QString &operation)
 {
-    m_program.boxes().show(ui::BoxStyle::PlatformError, e.text());
+    static const QMap<QString, QString> labels{
+        {QStringLiteral("unev1"), QStringLiteral("sz2")},      {QStringLiteral("unev2"), QStringLiteral("sz3")},
+        {QStringLiteral("uorszag"), QStringLiteral("sz4")},    {QStringLiteral("uirsz"), QStringLiteral("sz5")},
+        {QStringLiteral("uhely"), QStringLiteral("sz6")},      {QStringLiteral("uutca"), QStringLiteral("sz7")},
+        {QStringLiteral("utel1"), QStringLiteral("sz8")},      {QStringLiteral("utel2"), QStringLiteral("sz9")},
+        {QStringLiteral("ufax"), QStringLiteral("sz10")},      {QStringLiteral("uemail"), QStringLiteral("sz11")},
+        {QStringLiteral("uanyja"), QStringLiteral("sz12")},    {QStringLiteral("uszemszam"), QStringLiteral("sz13")},
+        {QStringLiteral("uadoszam"), QStringLiteral("sz14")},  {QStringLiteral("ucegszam"), QStringLiteral("sz15")}};
+    core::showDbError(m_program, e, {this, operation, labels});
 }
 
 } // namespace cases

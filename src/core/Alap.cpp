@@ -2,6 +2,7 @@
 
 #include "Captions.h"
 #include "Controls.h"
+#include "DatabaseErrors.h"
 #include "DatabaseOpen.h"
 #include "Felir.h"
 #include "Frame.h"
@@ -130,8 +131,7 @@ void Alap::load()
     try {
         m_opened = adatmegnyit(m_program) == OpenResult::Opened;
     } catch (const db::DbError &e) {
-        m_program.boxes().show(ui::BoxStyle::PlatformError,
-                               QStringLiteral("Run-time error '%1':\n\n%2").arg(e.number()).arg(e.text()));
+        showDbError(m_program, e, {this, QStringLiteral("Form_Load")});
         m_opened = false;
     }
     if (!m_opened) {

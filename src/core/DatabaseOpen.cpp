@@ -161,6 +161,7 @@ OpenResult adatmegnyit(Program &program)
     // 9-10. The engine opens the database through the workgroup file.
     s.kozosrst.close();
     s.adatbazis.reset();
+    program.setDatabaseFaultShown(false);
     const AccountSettings account = program.accountSettings();
     if (!account.problem.isEmpty())
         throw db::DbError(db::ErrorCode::InvalidAccount, account.problem);

@@ -4,6 +4,7 @@
 
 #include "Alap.h"
 #include "Captions.h"
+#include "DatabaseErrors.h"
 #include "ErrorLog.h"
 #include "Program.h"
 #include "Workgroup.h"
@@ -123,7 +124,7 @@ bool Login::eventFilter(QObject *watched, QEvent *e)
                 else
                     unknownName();
             } catch (const db::DbError &err) {
-                showError(err.text());
+                showDbError(m_program, err, {this, QStringLiteral("login2_GotFocus")});
             }
         }
     }
@@ -169,7 +170,7 @@ void Login::passwordTest()
     try {
         row = lookUpName();
     } catch (const db::DbError &err) {
-        showError(err.text());
+        showDbError(m_program, err, {this, QStringLiteral("g2")});
         return;
     }
     if (!row) {
@@ -236,11 +237,6 @@ void Login::storeHashed(const UserRow &row, const QString &password)
         // The login goes on; the row keeps its old form and is tried again next time.
         hibanaplo(m_program, QStringLiteral("Login"), QStringLiteral("jelszotarolas"), err.text());
     }
-}
-
-void Login::showError(const QString &text)
-{
-    m_program.boxes().show(ui::BoxStyle::PlatformError, text);
 }
 
 } // namespace core

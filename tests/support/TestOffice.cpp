@@ -66,6 +66,11 @@ void TestOffice::writeSettings(const QByteArray &content) const
     writeFile(programFolder() + QStringLiteral("/velk.ini"), content);
 }
 
+QString TestOffice::errorLog() const
+{
+    return QString::fromUtf8(readFile(programFolder() + QStringLiteral("/hiba.txt")));
+}
+
 void startMainMenu(core::Frame &frame)
 {
     frame.show();

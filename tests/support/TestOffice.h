@@ -73,6 +73,8 @@ public:
     // Opens the database straight through the layer, without the program's open.
     std::unique_ptr<db::Database> openDirect() const;
     void writeSettings(const QByteArray &content) const;
+    // What hiba.txt beside the program holds; empty when there is none.
+    QString errorLog() const;
 
     RecordingBoxes boxes;
     ScriptedDialogs dialogs;

@@ -15,8 +15,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -48,7 +51,16 @@ public:
         dialog.show();
         dialog.activateWindow();
         settle();
-        const QString file = QStringLiteral("%1/%2-%3.png").arg(folder, dialog.objectName()).arg(language);
+        // The postal-code register with a country chosen, as a user sees it at work.
+        if (auto *countries = dialog.findChild<QListWidget *>(QStringLiteral("orszlst")); countries && countries->count()) {
+            countries->setCurrentRow(0);
+            settle();
+        }
+        QString name = dialog.objectName();
+        // The list editor once per list.
+        if (auto *mode = dialog.findChild<QLineEdit *>(QStringLiteral("hivo")))
+            name += QLatin1Char('-') + mode->text();
+        const QString file = QStringLiteral("%1/%2-%3.png").arg(folder, name).arg(language);
         dialog.grab().save(file);
         std::printf("%s\n", qPrintable(file));
         dialog.reject();
@@ -119,7 +131,7 @@ int main(int argc, char *argv[])
             return 1;
         core::Alap *menu = frame.mainMenu();
         save(&frame, QStringLiteral("%1/Alap-%2.png").arg(out).arg(language));
-        for (const char *button : {"g8", "g9"})
+        for (const char *button : {"g8", "g9", "g5", "g6", "g7", "g10"})
             menu->press(QString::fromLatin1(button));
         frame.showCaptionTable();
         save(&frame, QStringLiteral("%1/felir-%2.png").arg(out).arg(language));
@@ -146,6 +158,29 @@ int main(int argc, char *argv[])
         frame.unloadWindow(QStringLiteral("Keres"));
         settle();
         frame.showMainMenu();
+        // The partners register with the first partner chosen, then after a save, when its
+        // grid takes the language's headings.
+        menu->press(QStringLiteral("g11"));
+        if (QWidget *partners = frame.window(QStringLiteral("Partnerek"), false)) {
+            auto *grid = partners->findChild<QTableView *>(QStringLiteral("DataGrid2"));
+            if (grid && grid->model()->rowCount() > 0)
+                emit grid->activated(grid->model()->index(0, 1));
+            save(&frame, QStringLiteral("%1/Partnerek-%2.png").arg(out).arg(language));
+            for (const char *button : {"g4", "g5"})
+                if (auto *b = partners->findChild<QPushButton *>(QString::fromLatin1(button)))
+                    b->click();
+            save(&frame, QStringLiteral("%1/Partnerek-saved-%2.png").arg(out).arg(language));
+            frame.unloadWindow(QStringLiteral("Partnerek"));
+            settle();
+        }
+        // The list editor as the case window's "+" opens it, beside the frame.
+        frame.open(QStringLiteral("Egyebadat"), QStringLiteral("21"));
+        if (auto *editor = frame.findChild<QDialog *>(QStringLiteral("Egyebadat"))) {
+            editor->activateWindow();
+            save(editor, QStringLiteral("%1/Egyebadat-21-%2.png").arg(out).arg(language));
+            editor->reject();
+            settle();
+        }
         saveBox(ui::BoxStyle::Confirmation, core::uzenet(program, QStringLiteral("torol")),
                 QStringLiteral("%1/box-torol-%2.png").arg(out).arg(language));
         db::DbError tooLong(db::ErrorCode::ValueTooLong, QString());

@@ -5,6 +5,7 @@
 #include "Frame.h"
 #include "Program.h"
 #include "QueryModel.h"
+#include "RecordWindow.h"
 #include "Ugyfelek.h"
 #include "kalvora_sqlite.h"
 
@@ -143,7 +144,7 @@ void Keres::load()
 
 void Keres::activate()
 {
-    ui::placeOnScreen(this);
+    core::placeAboveMiddle(this);
     for (QLineEdit *ker : m_ker)
         ker->clear();
     const bool clients = clientMode();

@@ -22,4 +22,7 @@ void useQtTexts(Program &program);
 // The text of a message key in the current language; empty when there is none.
 QString uzenet(Program &program, const QString &key);
 
+// Right n of the logged-in user; without it the information box "nincsjog" is shown.
+bool granted(Program &program, int right);
+
 } // namespace core

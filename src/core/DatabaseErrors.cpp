@@ -142,6 +142,11 @@ const Texts kTexts[] = {
       "Programmordner; tritt der Fehler wieder auf, zeigen Sie sie Ihrem Administrator.",
       "The database's rules refused the change. The details are in hiba.txt in the program folder; if it happens "
       "again, show it to your administrator."}},
+    {ErrorCode::RelatedRecords,
+     {"Ez az adat nem törölhető, mert más adatok még használják. Előbb azokat módosítsa vagy törölje.",
+      "Dieser Eintrag kann nicht gelöscht werden, weil andere Einträge ihn noch verwenden. Ändern oder löschen Sie "
+      "zuerst diese.",
+      "This record cannot be deleted: other records still use it. Change or delete those first."}},
     {ErrorCode::NoCurrentRecord,
      {"Ez az adat már nincs meg: lehet, hogy egy másik munkaállomáson törölték. Semmi sem lett mentve. Zárja be az "
       "ablakot, és keresse meg újra az adatot.",

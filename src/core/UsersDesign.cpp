@@ -115,11 +115,8 @@ void Users::design()
         {"g4", "Töröl", 0xFFC0C0, &m_delete}, {"g5", "Bezár", 0, &m_close},
     };
     for (int i = 0; i < 5; ++i) {
-        auto *b = new QPushButton(QString::fromUtf8(buttons[i].text), this);
-        b->setObjectName(QString::fromLatin1(buttons[i].name));
-        b->setAutoDefault(false);
-        if (buttons[i].colour)
-            ui::colourButton(b, ui::bgr(buttons[i].colour));
+        QPushButton *b = ui::designButton(this, QString::fromLatin1(buttons[i].name), QString::fromUtf8(buttons[i].text),
+                                          buttons[i].colour);
         ui::placeTwips(b, 120 + i * 1650, 5880, 1560, 420);
         *buttons[i].into = b;
     }

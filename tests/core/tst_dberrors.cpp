@@ -38,7 +38,7 @@ void TestDbErrors::everyCodeHasItsOwnText_data()
                         ErrorCode::NotADatabase, ErrorCode::Damaged, ErrorCode::Locked, ErrorCode::ReadOnly, ErrorCode::DiskFull,
                         ErrorCode::IoError, ErrorCode::DuplicateKey, ErrorCode::ValueTooLong, ErrorCode::NoSuchTable,
                         ErrorCode::NoSuchItem, ErrorCode::NoCurrentRecord, ErrorCode::ChangedElsewhere, ErrorCode::InvalidText,
-                        ErrorCode::ConstraintFailed, ErrorCode::ForeignTables})
+                        ErrorCode::ConstraintFailed, ErrorCode::RelatedRecords, ErrorCode::ForeignTables})
         QTest::newRow(qPrintable(QString::number(int(c)))) << int(c);
 }
 

@@ -23,11 +23,12 @@ enum class ErrorCode : int {
     ValueTooLong = 3163,
     NoSuchTable = 3078,
     NoSuchItem = 3265,          // column, index or control not found
-    NoCurrentRecord = 3021,
-    ChangedElsewhere = 3197,    // another workstation changed the row since it was read
+    NoCurrentRecord = 3021,     // no row, or a write that found its row gone
+    ChangedElsewhere = 3197,    // another workstation changed the row since it was shown
     InvalidText = 3421,         // a text that cannot be stored (a broken character)
     SyntaxError = 3075,
     ConstraintFailed = 3317,
+    RelatedRecords = 3200,      // rows of other tables still use the value
     ForeignTables = 3344,       // an SQLite file that holds none of our tables
 };
 

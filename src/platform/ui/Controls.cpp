@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 
 namespace ui {
 
@@ -37,6 +38,16 @@ void colourButton(QAbstractButton *button, const QColor &background)
     p.setColor(QPalette::Active, QPalette::ButtonText, Qt::black);
     p.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::black);
     button->setPalette(p);
+}
+
+QPushButton *designButton(QWidget *parent, const QString &name, const QString &text, quint32 colour)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    if (colour)
+        colourButton(b, bgr(colour));
+    return b;
 }
 
 void setDesignTitle(QWidget *window, const QString &title)

@@ -6,6 +6,7 @@
 
 class QAbstractButton;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 namespace ui {
@@ -22,6 +23,10 @@ void colourButton(QAbstractButton *button, const QColor &background);
 // A window's title as designed. An empty title stays empty: Qt would put the application's
 // name into it on X11.
 void setDesignTitle(QWidget *window, const QString &title);
+
+// A button of a window design in its own colour (blue-green-red; 0 keeps the style's). Enter in
+// a box of a modal window presses none of them.
+QPushButton *designButton(QWidget *parent, const QString &name, const QString &text, quint32 colour = 0);
 
 // The program's icon, for every window.
 QIcon programIcon();

@@ -1,12 +1,13 @@
 #include "Form.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextEdit>
@@ -35,6 +36,29 @@ void FormHooks::unloaded()
     m_loaded = false;
 }
 
+bool ActivationReturns::isReturn(const QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::WindowDeactivate: {
+        // Qt has made the new window active by the time the old one hears of it.
+        QWidget *now = QApplication::activeWindow();
+        m_away = !now || !(dynamic_cast<FormHooks *>(now) || qobject_cast<QMainWindow *>(now));
+        return false;
+    }
+    case QEvent::WindowActivate: {
+        const bool back = m_away;
+        m_away = false;
+        return back;
+    }
+    case QEvent::Show:
+    case QEvent::Hide:
+        m_away = false;
+        return false;
+    default:
+        return false;
+    }
+}
+
 Form::Form(const QString &name, QWidget *parent) : QWidget(parent)
 {
     setObjectName(name);
@@ -43,7 +67,7 @@ Form::Form(const QString &name, QWidget *parent) : QWidget(parent)
 bool Form::event(QEvent *e)
 {
     // A child of the frame is activated through its sub-window; the frame calls activated().
-    if (e->type() == QEvent::WindowActivate && isWindow())
+    if (isWindow() && !m_returns.isReturn(e) && e->type() == QEvent::WindowActivate)
         activated();
     return QWidget::event(e);
 }
@@ -68,7 +92,7 @@ DialogForm::DialogForm(const QString &name, QWidget *parent) : QDialog(parent)
 
 bool DialogForm::event(QEvent *e)
 {
-    if (e->type() == QEvent::WindowActivate)
+    if (!m_returns.isReturn(e) && e->type() == QEvent::WindowActivate)
         activated();
     return QDialog::event(e);
 }
@@ -126,19 +150,6 @@ QString controlText(const QWidget *c)
     if (auto *g = qobject_cast<const QGroupBox *>(c))
         return g->title();
     return {};
-}
-
-void placeOnScreen(QWidget *form)
-{
-    auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget());
-    QWidget *moved = sub ? static_cast<QWidget *>(sub) : form;
-    if (sub && sub->size() != form->size())
-        sub->resize(form->size());
-    const QScreen *s = form->screen();
-    const QSize screen = s ? s->geometry().size() : QSize(1024, 768);
-    const int top = qRound(screen.height() / 2.0 - moved->height() / 1.8);
-    const int left = qRound(screen.width() / 2.0 - moved->width() / 2.0);
-    moved->move(std::max(0, left), std::max(0, top));
 }
 
 QColor bgr(quint32 v)

@@ -25,6 +25,18 @@ private:
     bool m_loaded = false;
 };
 
+// The old runtime counted a window's activation only when the user came to it from
+// another window of the program. Coming back from a message box, a file dialog or
+// another application is no new activation: it must not empty or refill the window.
+class ActivationReturns {
+public:
+    // Fed every event of a top-level window: true for a WindowActivate that only comes back.
+    bool isReturn(const QEvent *e);
+
+private:
+    bool m_away = false;
+};
+
 // A child window of the frame (or a free top-level window).
 class Form : public QWidget, public FormHooks {
     Q_OBJECT
@@ -35,6 +47,9 @@ protected:
     bool event(QEvent *e) override;
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+
+private:
+    ActivationReturns m_returns;
 };
 
 // A modal window.
@@ -47,6 +62,9 @@ protected:
     bool event(QEvent *e) override;
     void showEvent(QShowEvent *e) override;
     void done(int r) override;
+
+private:
+    ActivationReturns m_returns;
 };
 
 // Finds a window's control by its name; nothing when it has none.
@@ -54,12 +72,6 @@ QWidget *control(QWidget *window, const QString &name);
 // Sets a label box's text or a button's caption; false when the control takes neither.
 bool setControlText(QWidget *control, const QString &text);
 QString controlText(const QWidget *control);
-
-// Places a window by the screen's size, a little above the middle: top = screen height / 2
-// - height / 1.8, left = screen width / 2 - width / 2. A child window of the frame is moved
-// within the frame's area, its sub-window sized to the window; it never starts above or left
-// of the area, where a window without a title bar could not be moved back.
-void placeOnScreen(QWidget *form);
 
 // Colours of the window designs are written blue-green-red.
 QColor bgr(quint32 value);

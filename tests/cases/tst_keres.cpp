@@ -1,6 +1,8 @@
 #include "BusyWait.h"
 #include "CasesWindows.h"
 #include "Captions.h"
+#include "DatabaseErrors.h"
+#include "DatabaseOpen.h"
 #include "Frame.h"
 #include "Keres.h"
 #include "QueryModel.h"
@@ -10,6 +12,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -198,6 +201,7 @@ private slots:
     void recordWindowKeepsTheListOfItsLoad();
     void databaseErrorIsShown();
     void lockedFileIsWaitedForOnce();
+    void damagedDatabaseIsToldOnce();
     void modelPassesTheTester();
 };
 
@@ -632,7 +636,10 @@ void TestKeres::databaseErrorIsShown()
     o.open(1);
     QCOMPARE(o.boxes.shown.size(), 1);
     QCOMPARE(o.boxes.shown.first().style, ui::BoxStyle::PlatformError);
-    QVERIFY2(o.boxes.shown.first().text.contains("ufax"), qPrintable(o.boxes.shown.first().text));
+    // Neither the column nor the statement reaches the user; both are in the log.
+    const QString shown = o.boxes.shown.first().text;
+    QVERIFY2(!shown.contains("ufax") && !shown.contains("SELECT") && shown.contains("hiba.txt"), qPrintable(shown));
+    QVERIFY2(o.errorLog().contains("ufax") && o.errorLog().contains("SELECT"), qPrintable(o.errorLog()));
     QCOMPARE(o.model()->rowCount(), 0);
     o.click("g4");
     QCOMPARE(o.box("jelzo")->text(), QStringLiteral("-1"));
@@ -643,8 +650,8 @@ void TestKeres::databaseErrorIsShown()
     QVERIFY(o.menuVisible());
 }
 
-// A search while another program holds the file: one wait, then the program's own
-// message, and the typed prefix stays.
+// A search while another program holds the file: one wait, then the message in the
+// user's language, and the typed prefix stays.
 void TestKeres::lockedFileIsWaitedForOnce()
 {
     HubOffice o;
@@ -657,12 +664,47 @@ void TestKeres::lockedFileIsWaitedForOnce()
         QCOMPARE(db::busy::waitsBegun() - waits, 1);
         QCOMPARE(o.boxes.shown.size(), 1);
         const QString text = o.boxes.shown.first().text;
-        QVERIFY2(text.contains("locked by another program") && !text.contains("Run-time error"), qPrintable(text));
+        QCOMPARE(text, core::dbErrorText(o.program(), db::DbError(db::ErrorCode::Locked, {})));
         QCOMPARE(o.box("ker1")->text(), QStringLiteral("kov"));
     }
     QTest::keyRelease(o.box("ker1"), Qt::Key_Return);
     QCOMPARE(o.shown("unev1"), QStringList({"Kovács Anna", "kovács Béla"}));
     QCOMPARE(o.boxes.shown.size(), 1);
+}
+
+// Every list read of a damaged table fails alike: the user is told once, each failure is logged,
+// and the next open of the database tells again.
+void TestKeres::damagedDatabaseIsToldOnce()
+{
+    HubOffice o;
+    const auto page = o.program().database()->select(
+        db::Query("SELECT (SELECT rootpage FROM sqlite_master WHERE name = 'ugyfelek'), (SELECT page_size FROM pragma_page_size)"));
+    const qint64 root = page.rows.first().value(0).toLongLong();
+    const qint64 size = page.rows.first().value(1).toLongLong();
+    {
+        QFile f(o.databasePath());
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek((root - 1) * size));
+        f.write(QByteArray(size, '\xff'));
+    }
+    QCOMPARE(core::adatmegnyit(o.program()), core::OpenResult::Opened);
+    auto logLines = [&] { return o.errorLog().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts); };
+
+    o.open(1);
+    QCOMPARE(o.boxes.shown.size(), 1);
+    QVERIFY2(o.boxes.shown.first().text.startsWith(QStringLiteral("Az adatbázis megsérült")), qPrintable(o.boxes.shown.first().text));
+    o.search("ker1", "kov");
+    o.search("ker2", "Magyar");
+    QCOMPARE(o.boxes.shown.size(), 1);
+    QCOMPARE(logLines().size(), 3);
+    QVERIFY2(logLines().last().contains(" ** Modul: Keres ** Helye: forras ** Hiba: 3049 "), qPrintable(logLines().last()));
+
+    // As after a restore: the windows are closed, the database opened again.
+    o.click("g2");
+    o.settle();
+    QCOMPARE(core::adatmegnyit(o.program()), core::OpenResult::Opened);
+    o.open(1);
+    QCOMPARE(o.boxes.shown.size(), 2);
 }
 
 void TestKeres::modelPassesTheTester()

@@ -816,7 +816,7 @@ void TestDatabase::halfOfACharacterIsRefused()
     if (stored.isEmpty()) {
         for (const auto &refusal : {e, lookup, viaRecordset}) {
             QVERIFY(refusal);
-            QCOMPARE(refusal->code(), ErrorCode::BrokenText);
+            QCOMPARE(refusal->code(), ErrorCode::InvalidText);
             QVERIFY2(refusal->text().contains(QLatin1String("half of a character")), qPrintable(refusal->text()));
         }
         QCOMPARE(count(d, "SELECT count(*) FROM ugyfelek"), 0);

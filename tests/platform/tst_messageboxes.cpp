@@ -114,7 +114,7 @@ void TestMessageBoxes::eachStyleAnsweredByKeyboard()
     const ui::Answer got = boxes.show(style, QStringLiteral("Biztosan törli?"));
     QVERIFY(seen.shown);
     QCOMPARE(seen.text, QStringLiteral("Biztosan törli?"));
-    QCOMPARE(seen.title, title);
+    QCOMPARE(seen.title.trimmed(), title); // an empty title is a space, so that no window manager puts a name in it
     QCOMPARE(seen.buttons, buttons);
     QCOMPARE(seen.defaultButton, defaultButton);
     QCOMPARE(seen.icon, icon);

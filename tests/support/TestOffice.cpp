@@ -10,6 +10,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <sqlite3.h>
 
@@ -94,6 +96,11 @@ void TestOffice::writeSettings(const QByteArray &content) const
     writeFile(programFolder() + QStringLiteral("/velk.ini"), content);
 }
 
+QString TestOffice::errorLog() const
+{
+    return QString::fromUtf8(readFile(programFolder() + QStringLiteral("/hiba.txt")));
+}
+
 void startMainMenu(core::Frame &frame)
 {
     frame.show();
@@ -118,6 +125,13 @@ void typeKeys(QWidget *w, const QString &text)
             QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, key, Qt::NoModifier);
         i += n - 1;
     }
+}
+
+QString qtYesText()
+{
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    return box.button(QMessageBox::Yes)->text();
 }
 
 QByteArray readFile(const QString &path)

@@ -110,6 +110,8 @@ public:
     // Opens the database straight through the layer, without the program's open.
     std::unique_ptr<db::Database> openDirect() const;
     void writeSettings(const QByteArray &content) const;
+    // What hiba.txt beside the program holds; empty when there is none.
+    QString errorLog() const;
 
     RecordingBoxes boxes;
     ScriptedDialogs dialogs;
@@ -129,6 +131,9 @@ bool makeActive(QWidget &window);
 // Types a text key by key, as a keyboard gives it: any character, a pair of surrogates
 // as one key (QTest::keyClicks takes Latin-1 alone).
 void typeKeys(QWidget *w, const QString &text);
+
+// The caption of the Yes button of Qt's message boxes, in the language Qt speaks now.
+QString qtYesText();
 
 QByteArray readFile(const QString &path);
 void writeFile(const QString &path, const QByteArray &content);

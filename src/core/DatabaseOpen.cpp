@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStringDecoder>
 
 namespace core {
@@ -47,35 +48,40 @@ bool isTrue(const QVariant &v)
     return v.toDouble() != 0;
 }
 
+// Runs a long step of the open with the progress window, which goes when the step ends,
+// however it ends. The step is handed what it tells its progress to; the text takes the
+// done and the total count for %1 and %2.
+template <class Step> auto withProgress(Program &program, const QString &text, Step step)
+{
+    ui::Progress *progress = program.services().progress;
+    const auto finish = qScopeGuard([progress] {
+        if (progress)
+            progress->finish();
+    });
+    return step([&](qint64 done, qint64 total) {
+        if (progress)
+            progress->show(text.arg(done).arg(total), done, total);
+    });
+}
+
 // A database of the older engine is brought over once, before it is opened; the old
 // files stay beside it under the names "<name>.jet". A Jet file that is no office of
 // this program is left as it is. Gives what the user is told of it.
 QString convertJetDatabase(Program &program, const QString &folder, const AccountSettings &account)
 {
     Adateler &s = program.state();
-    ui::Progress *progress = program.services().progress;
     const QString name = QFileInfo(s.adatfajl).fileName();
-    auto report = [&](qint64 done, qint64 total) {
-        if (progress)
-            progress->show(QStringLiteral("%1: %2 of %3 rows brought over").arg(name).arg(done).arg(total), done, total);
-    };
     QStringList required;
     for (const TableDef &t : officeTables())
         if (t.name != QLatin1String("alszamok")) // the upgrade makes it
             required << t.name;
     db::jet::JetReader::Options options;
     options.jet3Charset = program.jet3CodePage();
-    db::jet::ConversionReport done;
-    try {
-        done = db::jet::JetConverter::convertInPlace(folder, name, db::Account{s.mdwfajl, account.name, account.password},
-                                                     officeKeys(), report, options, required);
-    } catch (...) {
-        if (progress)
-            progress->finish();
-        throw;
-    }
-    if (progress)
-        progress->finish();
+    const db::jet::ConversionReport done =
+        withProgress(program, name + QStringLiteral(": %1 of %2 rows brought over"), [&](const auto &report) {
+            return db::jet::JetConverter::convertInPlace(folder, name, db::Account{s.mdwfajl, account.name, account.password},
+                                                         officeKeys(), report, options, required);
+        });
     QString told = QStringLiteral("%1 was brought over from the older program's database (Jet %2): %3 tables, %4 rows. "
                                   "The old files are kept beside it as %1.jet and %5.jet.")
                        .arg(name)
@@ -195,23 +201,13 @@ OpenResult adatmegnyit(Program &program)
         notices << convertJetDatabase(program, folder, account);
     // A new ICU orders text otherwise: the open rebuilds the indexes first, with the
     // progress window, as the conversion shows its own.
-    ui::Progress *progress = program.services().progress;
-    const QString name = QFileInfo(s.adatfajl).fileName();
-    auto reindexed = [&](qint64 done, qint64 total) {
-        if (progress)
-            progress->show(QStringLiteral("%1: the system orders text anew; index %2 of %3 rebuilt").arg(name).arg(done).arg(total),
-                           done, total);
-    };
-    std::unique_ptr<db::Database> opened;
-    try {
-        opened = db::Database::open(s.adatfajl, db::Account{s.mdwfajl, account.name, account.password}, reindexed);
-    } catch (...) {
-        if (progress)
-            progress->finish();
-        throw;
-    }
-    if (progress)
-        progress->finish();
+    std::unique_ptr<db::Database> opened =
+        withProgress(program,
+                     QFileInfo(s.adatfajl).fileName() + QStringLiteral(": the system orders text anew; index %1 of %2 rebuilt"),
+                     [&](const auto &reindexed) {
+                         return db::Database::open(s.adatfajl, db::Account{s.mdwfajl, account.name, account.password},
+                                                   reindexed);
+                     });
     if (s.adatbazis)
         s.adatbazis->adopt(std::move(*opened));
     else

@@ -87,6 +87,17 @@ struct OldOffice {
         f.write(lines.join('\n'));
     }
 
+    // Closes the office for the loops below, which copy it by the dozen, and gives what
+    // an upgrade makes of it.
+    QStringList closedWithCheapAccount()
+    {
+        d->close();
+        cheapAccount();
+        OldOffice reference(*this);
+        reference.upgrade();
+        return reference.dump();
+    }
+
     QStringList columnNames(const QString &table) const
     {
         QStringList out;
@@ -366,13 +377,7 @@ int interruptAt(unsigned, void *context, void *, void *sqlText)
 void TestUpgrade::interruptedConversionIsDoneWholeLater()
 {
     OldOffice original;
-    original.d->close();
-    original.cheapAccount();
-    const QStringList done = [&] {
-        OldOffice reference(original);
-        reference.upgrade();
-        return reference.dump();
-    }();
+    const QStringList done = original.closedWithCheapAccount();
     for (int at = 1;; ++at) {
         OldOffice o(original);
         o.d->close();
@@ -447,13 +452,7 @@ int interleaveAt(unsigned, void *context, void *, void *sqlText)
 void TestUpgrade::twoInstancesAtOnce()
 {
     OldOffice original;
-    original.d->close();
-    original.cheapAccount();
-    const QStringList done = [&] {
-        OldOffice reference(original);
-        reference.upgrade();
-        return reference.dump();
-    }();
+    const QStringList done = original.closedWithCheapAccount();
     test::WaitBudget budget(100);
     for (int at = 1;; ++at) {
         OldOffice o(original);

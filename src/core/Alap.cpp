@@ -217,6 +217,8 @@ void Alap::press(const QString &button)
     } else if (button == QLatin1String("g9")) {
         Param param(m_program);
         m_program.dialogs().run(param);
+    } else if (button == QLatin1String("g12") || button == QLatin1String("g13")) {
+        openTool(button == QLatin1String("g12") ? QStringLiteral("fBackup") : QStringLiteral("fRestore"));
     }
     // The other windows are not part of the program yet: the right is tested, the menu stays.
 }
@@ -224,13 +226,20 @@ void Alap::press(const QString &button)
 // The mode is in place before the hub's activation builds its list.
 void Alap::openHub(const QString &mode)
 {
-    QWidget *hub = m_frame.window(QStringLiteral("Keres"));
-    if (!hub)
+    if (QWidget *hub = m_frame.window(QStringLiteral("Keres"))) {
+        ui::setControlText(ui::control(hub, QStringLiteral("tipus")), mode);
+        openTool(QStringLiteral("Keres"));
+    }
+}
+
+void Alap::openTool(const QString &name)
+{
+    QWidget *tool = m_frame.window(name);
+    if (!tool)
         return;
-    ui::setControlText(ui::control(hub, QStringLiteral("tipus")), mode);
     if (QWidget *sub = parentWidget())
         sub->hide();
-    m_frame.showWindow(hub);
+    m_frame.showWindow(tool);
 }
 
 void Alap::quitQuestion()

@@ -18,6 +18,8 @@ namespace core {
 namespace {
 
 constexpr qint64 kSettingsLimit = 1 << 20;
+// How long an open waits for a restore in another program to finish.
+constexpr int kFolderWaitMs = 10000;
 
 QString decode(const QByteArray &raw)
 {
@@ -101,6 +103,13 @@ QString dataFile(const QString &folder, const QString &name)
     return built;
 }
 
+void closeDatabase(Program &program)
+{
+    Adateler &s = program.state();
+    s.kozosrst.close();
+    s.adatbazis.reset();
+}
+
 OpenResult adatmegnyit(Program &program)
 {
     Adateler &s = program.state();
@@ -158,9 +167,11 @@ OpenResult adatmegnyit(Program &program)
     }
     s.mdwfajl = mdw;
 
-    // 9-10. The engine opens the database through the workgroup file.
-    s.kozosrst.close();
-    s.adatbazis.reset();
+    // 9-10. The engine opens the database through the workgroup file. The folder is marked
+    // as in use first; a restore running here keeps the exclusive mark until it is done.
+    closeDatabase(program);
+    if (s.folderLock.mode() == db::FolderLock::Mode::None || QDir(s.folderLock.folder()) != QDir(folder))
+        s.folderLock.acquire(folder, db::FolderLock::Mode::Shared, kFolderWaitMs);
     const AccountSettings account = program.accountSettings();
     if (!account.problem.isEmpty())
         throw db::DbError(db::ErrorCode::InvalidAccount, account.problem);

@@ -10,12 +10,14 @@
 using test::TestOffice;
 
 namespace {
-// Every file of a folder with its bytes: to show that a failed open changed nothing.
+// Every file of a folder with its bytes: to show that a failed open changed nothing. The
+// open's mark on the folder, an empty file, stays once made.
 QMap<QString, QByteArray> snapshot(const QString &folder)
 {
     QMap<QString, QByteArray> out;
     for (const QString &f : QDir(folder).entryList(QDir::Files))
-        out.insert(f, test::readFile(folder + QLatin1Char('/') + f));
+        if (f != QLatin1String("Kalvora.lck"))
+            out.insert(f, test::readFile(folder + QLatin1Char('/') + f));
     return out;
 }
 } // namespace

@@ -50,7 +50,7 @@ TestOffice::TestOffice(bool withDatabase)
                                                       QString::fromLatin1(kPassword)});
         writeSettings(QByteArray("\"path=") + dataFolder().toUtf8() + "\"\r\n");
     }
-    m_program = std::make_unique<core::Program>(programFolder(), core::Services{&boxes, &dialogs, &clock});
+    m_program = std::make_unique<core::Program>(programFolder(), core::Services{&boxes, &dialogs, &clock, nullptr, &files});
 }
 
 std::unique_ptr<db::Database> TestOffice::openDirect() const

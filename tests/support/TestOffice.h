@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "DialogRunner.h"
+#include "FileDialogs.h"
 #include "MessageBoxes.h"
 #include "Program.h"
 
@@ -42,6 +43,20 @@ public:
     QStringList shown; // object names of the windows run
 };
 
+// Records each file dialog and answers from a queue: a path, or an empty text for a
+// cancelled dialog (also when the queue is empty).
+class ScriptedFiles : public ui::FileDialogs {
+public:
+    QString choose(QWidget *, const ui::FileRequest &request) override
+    {
+        asked << request;
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    }
+
+    QList<ui::FileRequest> asked;
+    QStringList answers;
+};
+
 // Each reading moves the time on by stepMs, so a busy wait ends without real waiting.
 class FixedClock : public io::Clock {
 public:
@@ -77,6 +92,7 @@ public:
     RecordingBoxes boxes;
     ScriptedDialogs dialogs;
     FixedClock clock;
+    ScriptedFiles files;
 
 private:
     QTemporaryDir m_dir;

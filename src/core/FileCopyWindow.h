@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Form.h"
+
+class QPushButton;
+
+namespace core {
+
+class Frame;
+class Program;
+
+// What the backup and the restore window share: the design (a frame with "&Start" and
+// "&Cancel"), the place at load, the rights test and the reports, and the open of the
+// database after the copy. Never captioned.
+class FileCopyWindow : public ui::Form {
+    Q_OBJECT
+public:
+    // The common dialog's filter of both windows.
+    static constexpr const char *kFilter = "Backup files (*.bck) |*.bck|";
+
+    void start(); // "&Start"
+    void cancel(); // "&Cancel"
+
+protected:
+    FileCopyWindow(Program &program, Frame &frame, const QString &name, const QString &title, int topTwips);
+
+    void load() override;
+    bool event(QEvent *e) override;
+    virtual void run() = 0;
+
+    // The open of the program's start again. False when it failed: `error` says why, or is
+    // empty when the open has told the user itself and the program is to end.
+    bool reopen(QString &error);
+    // The platform's text, CR LF, the window's message, in one box.
+    void report(const QString &error, const QString &message);
+    // No database could be opened again: the user is told why, and the program ends.
+    void endProgram(const QString &error, const QString &message);
+    // The operation is done: its message, then back to the main menu.
+    void finish(const QString &message);
+
+    Program &m_program;
+    Frame &m_frame;
+
+private:
+    void close();
+
+    int m_top;
+    QPushButton *m_ok;
+    QPushButton *m_cancel;
+};
+
+} // namespace core

@@ -9,11 +9,6 @@
 #include <chrono>
 #include <future>
 #include <sqlite3.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <unistd.h>
 
 using test::TestOffice;
 
@@ -40,24 +35,6 @@ void addClient(db::Database &d, const QString &name)
 QString integrity(db::Database &d)
 {
     return d.select(db::Query("PRAGMA integrity_check")).rows.value(0).value(0).toString();
-}
-
-// Makes a file that even the superuser cannot write; false where the file system cannot.
-bool makeUnwritable(const QString &path, bool on)
-{
-    QFile::setPermissions(path, on ? QFile::ReadOwner | QFile::ReadGroup : QFile::ReadOwner | QFile::WriteOwner);
-    if (::geteuid() != 0)
-        return true;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    int flags = 0;
-    bool ok = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    if (fd >= 0)
-        ::close(fd);
-    return ok;
 }
 
 } // namespace
@@ -174,7 +151,7 @@ void TestDatabaseCopy::failedCopyLeavesTarget()
     QString source = office.databasePath();
     test::writeFile(target, "the previous backup");
     if (fault == "read-only") {
-        if (!makeUnwritable(target, true))
+        if (!test::makeUnwritable(target, true))
             QSKIP("This file system cannot make a file that the superuser cannot write.");
     } else if (fault == "folder") {
         QFile::remove(target);
@@ -195,7 +172,7 @@ void TestDatabaseCopy::failedCopyLeavesTarget()
         QVERIFY2(e.text().contains(reason), qPrintable(e.text()));
     }
     if (fault == "read-only")
-        makeUnwritable(target, false);
+        test::makeUnwritable(target, false);
     QCOMPARE(QDir(office.path("backups")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     if (fault != "folder" && fault != "no folder")
         QCOMPARE(test::readFile(target), QByteArray("the previous backup"));

@@ -106,6 +106,9 @@ void startMainMenu(core::Frame &frame);
 bool makeActive(QWidget &window);
 
 QByteArray readFile(const QString &path);
+// Makes a file that even the superuser cannot write (read-only, and immutable where the
+// program runs as root), or writable again; false where the file system cannot.
+bool makeUnwritable(const QString &path, bool on);
 void writeFile(const QString &path, const QByteArray &content);
 
 } // namespace test

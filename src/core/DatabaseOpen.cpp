@@ -107,7 +107,9 @@ void closeDatabase(Program &program)
 {
     Adateler &s = program.state();
     s.kozosrst.close();
-    s.adatbazis.reset();
+    // The object stays: grids and windows that hold it reach the next connection.
+    if (s.adatbazis)
+        s.adatbazis->close();
 }
 
 OpenResult adatmegnyit(Program &program)
@@ -177,7 +179,11 @@ OpenResult adatmegnyit(Program &program)
         throw db::DbError(db::ErrorCode::InvalidAccount, account.problem);
     if (db::fileKind(s.adatfajl) == db::FileKind::Jet)
         convertJetDatabase(program, folder, account);
-    s.adatbazis = db::Database::open(s.adatfajl, db::Account{s.mdwfajl, account.name, account.password});
+    auto opened = db::Database::open(s.adatfajl, db::Account{s.mdwfajl, account.name, account.password});
+    if (s.adatbazis)
+        s.adatbazis->adopt(std::move(*opened));
+    else
+        s.adatbazis = std::move(opened);
 
     // 11.
     adatbazisfrissit(*s.adatbazis, s.kozosrst);

@@ -676,11 +676,20 @@ void TestBackup::windowsWorkOnTheReopenedDatabase()
 {
     Office o(false);
     o.frame.showCaptionTable();
+    db::Database *database = o.program().database();
+    db::QueryModel kept(database);
+    kept.setQuery(db::Query("SELECT unev1 FROM ugyfelek ORDER BY ukod"));
+    QCOMPARE(kept.rowCount(), 2);
     QTest::mouseClick(o.frame.mainMenu()->findChild<QPushButton *>("g12"), Qt::LeftButton);
     QWidget *w = o.window("fBackup");
     o.files.answers << o.path("office.bck");
     o.start(w);
     QCOMPARE(o.boxes.texts(), QStringList{o.text("backupOK")});
+    // What held the database before holds the reopened one.
+    QCOMPARE(o.program().database(), database);
+    kept.setQuery(db::Query("SELECT unev1 FROM ugyfelek ORDER BY ukod"));
+    QCOMPARE(kept.rowCount(), 2);
+    QCOMPARE(kept.index(1, 0).data().toString(), QStringLiteral("Bakos Kft."));
 
     o.frame.showCaptionTable();
     core::Felir *felir = o.frame.captionTable();

@@ -45,16 +45,9 @@ void FBackup::run()
         error = e.text();
     }
     QString openError;
-    if (!reopen(openError)) {
-        endProgram(error.isEmpty() ? openError : error + QStringLiteral("\r\n") + openError, failed);
-        return;
-    }
-    if (!error.isEmpty()) {
-        report(error, failed);
-        return;
-    }
+    const bool opened = reopen(openError);
     // 10-11.
-    finish(done);
+    conclude(opened, error, openError, failed, done);
 }
 
 } // namespace core

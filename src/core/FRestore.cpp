@@ -85,16 +85,8 @@ void FRestore::run()
     if (opened && installed && error.isEmpty())
         dropPrevious(database);
     shareFolder(m_program, folder);
-    if (!opened) {
-        endProgram(error.isEmpty() || error == openError ? openError : error + QStringLiteral("\r\n") + openError, failed);
-        return;
-    }
-    if (!error.isEmpty()) {
-        report(error, failed);
-        return;
-    }
     // 10-11.
-    finish(done);
+    conclude(opened, error, openError, failed, done);
 }
 
 } // namespace core

@@ -121,16 +121,26 @@ void FileCopyWindow::report(const QString &error, const QString &message)
     m_program.boxes().show(ui::BoxStyle::ErrorReport, ui::errorReportText(error, message));
 }
 
-void FileCopyWindow::endProgram(const QString &error, const QString &message)
+void FileCopyWindow::conclude(bool opened, const QString &copyError, const QString &openError, const QString &failed,
+                              const QString &done)
 {
-    if (!error.isEmpty())
-        report(error + QStringLiteral("\r\nNo database is open: the program ends."), message);
-    m_frame.finish(1);
-}
-
-void FileCopyWindow::finish(const QString &message)
-{
-    m_program.boxes().show(ui::BoxStyle::Information, message);
+    if (!opened) {
+        QStringList why;
+        if (!copyError.isEmpty())
+            why << copyError;
+        if (!openError.isEmpty() && openError != copyError)
+            why << openError;
+        // An open that told the user itself why it cannot go on has nothing to add.
+        if (!why.isEmpty())
+            report(why.join(QStringLiteral("\r\n")) + QStringLiteral("\r\nNo database is open: the program ends."), failed);
+        m_frame.finish(1);
+        return;
+    }
+    if (!copyError.isEmpty()) {
+        report(copyError, failed);
+        return;
+    }
+    m_program.boxes().show(ui::BoxStyle::Information, done);
     close();
     m_frame.showMainMenu();
 }

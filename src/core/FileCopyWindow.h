@@ -33,10 +33,11 @@ protected:
     bool reopen(QString &error);
     // The platform's text, CR LF, the window's message, in one box.
     void report(const QString &error, const QString &message);
-    // No database could be opened again: the user is told why, and the program ends.
-    void endProgram(const QString &error, const QString &message);
-    // The operation is done: its message, then back to the main menu.
-    void finish(const QString &message);
+    // After the open again: the message of the finished operation and back to the main
+    // menu; or the report of the copy that failed, the window staying for another try; or,
+    // when no database could be opened, the report and the end of the program.
+    void conclude(bool opened, const QString &copyError, const QString &openError, const QString &failed,
+                  const QString &done);
 
     Program &m_program;
     Frame &m_frame;

@@ -93,16 +93,14 @@ void FileCopyWindow::start()
 
 void FileCopyWindow::cancel()
 {
-    close();
+    unloadSelf();
     m_frame.showMainMenu();
 }
 
-void FileCopyWindow::close()
+// Through the frame, which hands the closed window out no more.
+void FileCopyWindow::unloadSelf()
 {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        QWidget::close();
+    m_frame.unloadWindow(objectName());
 }
 
 bool FileCopyWindow::reopen(QString &error)
@@ -141,7 +139,7 @@ void FileCopyWindow::conclude(bool opened, const QString &copyError, const QStri
         return;
     }
     m_program.boxes().show(ui::BoxStyle::Information, done);
-    close();
+    unloadSelf();
     m_frame.showMainMenu();
 }
 

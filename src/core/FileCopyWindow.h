@@ -43,7 +43,7 @@ protected:
     Frame &m_frame;
 
 private:
-    void close();
+    void unloadSelf();
 
     int m_top;
     QPushButton *m_ok;

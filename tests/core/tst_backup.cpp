@@ -186,6 +186,7 @@ private slots:
     void restoredFileThatWillNotOpenIsPutBack();
     void journalOfTheOldFileNeverReachesTheRestoredOne();
     void windowsWorkOnTheReopenedDatabase();
+    void secondBackupBeforeTheEventLoopRuns();
 };
 
 void TestBackup::windowsOpenInTheirPlace_data()
@@ -715,6 +716,21 @@ void TestBackup::windowsWorkOnTheReopenedDatabase()
     auto *list = hub->findChild<QTableView *>();
     QVERIFY(list);
     QTRY_COMPARE(list->model()->rowCount(), 2);
+}
+
+// The finished window is not handed out again while Qt has yet to delete it.
+void TestBackup::secondBackupBeforeTheEventLoopRuns()
+{
+    Office o(false);
+    for (const char *name : {"first.bck", "second.bck"}) {
+        o.frame.mainMenu()->press("g12");
+        QWidget *w = o.frame.window("fBackup", false);
+        QVERIFY(w && w->isVisible());
+        o.files.answers << o.path(QString::fromLatin1(name));
+        o.start(w);
+        QVERIFY(QFile::exists(o.path(QString::fromLatin1(name))));
+    }
+    QCOMPARE(o.boxes.texts(), (QStringList{o.text("backupOK"), o.text("backupOK")}));
 }
 
 QTEST_MAIN(TestBackup)

@@ -2,7 +2,11 @@
 // through its window, as the user starts it (closing the windows, the copy, the check of
 // the restored file, the open again), and a plain cp of the same file on the same disk
 // beside it, and prints the ratio.
+#include "BackupRestore.h"
+#include "Captions.h"
 #include "DatabaseCopy.h"
+#include "DatabaseOpen.h"
+#include "FileOps.h"
 #include "FillOffice.h"
 #include "Frame.h"
 #include "TestOffice.h"
@@ -47,7 +51,7 @@ void run(const QString &program, const QStringList &arguments)
 
 // The main menu's button, the file the dialog answers, "&Start"; the message that ends it.
 void throughTheWindow(test::TestOffice &office, core::Frame &frame, const char *button, const char *window,
-                      const QString &file, const char *done)
+                      const QString &file, const QString &done)
 {
     office.boxes.shown.clear();
     frame.mainMenu()->press(QString::fromLatin1(button));
@@ -56,12 +60,7 @@ void throughTheWindow(test::TestOffice &office, core::Frame &frame, const char *
         qFatal("%s did not open", window);
     office.files.answers << file;
     QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("cmdOk")), Qt::LeftButton);
-    const QString expected = office.openDirect()
-                                 ->select(db::Query("SELECT uzen1 FROM uzenetek WHERE uzenkod = ?", {QString::fromLatin1(done)}))
-                                 .rows.value(0)
-                                 .value(0)
-                                 .toString();
-    if (office.boxes.texts().value(office.boxes.shown.size() - 1) != expected)
+    if (office.boxes.texts().value(office.boxes.shown.size() - 1) != done)
         qFatal("%s did not finish: %s", window, qPrintable(office.boxes.texts().join(QStringLiteral(" | "))));
 }
 
@@ -109,14 +108,25 @@ int main(int argc, char *argv[])
         run(QStringLiteral("sync"), {plain});
     });
     const double copyMs = medianMs([&] { db::copyDatabase(database, plain); });
-    const double backupMs = medianMs([&] { throughTheWindow(office, frame, "g12", "fBackup", backup, "backupOK"); });
-    const double restoreMs = medianMs([&] { throughTheWindow(office, frame, "g13", "fRestore", backup, "RestoreOK"); });
+    // The parts of the two operations that a plain copy does not have.
+    const double openMs = medianMs([&] { core::adatmegnyit(office.program()); });
+    const double checkMs = medianMs([&] {
+        core::prepareRestore(office.program(), plain);
+        db::files::removeDatabaseFiles(database + QStringLiteral(".restore"));
+    });
+    const QString backupOK = core::uzenet(office.program(), QStringLiteral("backupOK"));
+    const QString restoreOK = core::uzenet(office.program(), QStringLiteral("RestoreOK"));
+    const double backupMs = medianMs([&] { throughTheWindow(office, frame, "g12", "fBackup", backup, backupOK); });
+    const double restoreMs = medianMs([&] { throughTheWindow(office, frame, "g13", "fRestore", backup, restoreOK); });
 
     std::printf("%-40s %8.0f ms\n", "plain cp", cpMs);
     report("plain cp, then sync of the copy", cpSyncMs, cpMs);
     report("the consistent copy alone (synced)", copyMs, cpMs);
+    std::printf("%-40s %8.0f ms\n", "the open of the database alone", openMs);
+    std::printf("%-40s %8.0f ms\n", "a restore file copied in and checked", checkMs);
     report("backup through its window", backupMs, cpMs);
     report("restore through its window", restoreMs, cpMs);
+    std::printf("%-40s %8.2f and %.2f\n", "the same against cp with its sync", backupMs / cpSyncMs, restoreMs / cpSyncMs);
     frame.finish(0);
     return 0;
 }

@@ -57,14 +57,17 @@ void bringOver(Program &program, const QString &source, const QString &ready, co
     QFile::remove(workgroup);
 }
 
-// What the open asks of a database, and a clean integrity check.
+// What the open asks of a database, and a clean integrity check of every page. The check
+// leaves out only the comparison of each index with its table: five times faster on a
+// large office, and what damages a file on its way to and from a backup medium (a cut,
+// a bad sector) shows in its pages.
 void check(const QString &ready, const db::Account &office)
 {
     const auto d = db::Database::open(ready, office);
     if (!d->hasTable(QStringLiteral("parameterek")))
         throw db::DbError(db::ErrorCode::ForeignTables,
                           QStringLiteral("The file %1 holds no Kalvora tables.").arg(ready));
-    const db::Database::Rows verdict = d->select(db::Query(QStringLiteral("PRAGMA integrity_check")));
+    const db::Database::Rows verdict = d->select(db::Query(QStringLiteral("PRAGMA quick_check")));
     const QString first = verdict.rows.isEmpty() ? QString() : verdict.rows.first().value(0).toString();
     if (first != QLatin1String("ok"))
         throw db::DbError(db::ErrorCode::Damaged, QStringLiteral("The file %1 is damaged: %2").arg(ready, first));

@@ -37,15 +37,18 @@ void FBackup::run()
     // 5-9.
     m_frame.closeOthers(this);
     const QString done = uzenet(m_program, QStringLiteral("backupOK"));
-    closeDatabase(m_program);
-    QString error;
-    try {
-        db::copyDatabase(database, target);
-    } catch (const db::DbError &e) {
-        error = e.text();
+    QString error, openError;
+    bool opened = false;
+    {
+        BusyCursor busy;
+        closeDatabase(m_program);
+        try {
+            db::copyDatabase(database, target);
+        } catch (const db::DbError &e) {
+            error = e.text();
+        }
+        opened = reopen(openError);
     }
-    QString openError;
-    const bool opened = reopen(openError);
     // 10-11.
     conclude(opened, error, openError, failed, done);
 }

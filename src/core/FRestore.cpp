@@ -49,6 +49,7 @@ void FRestore::run()
     const QString folder = QFileInfo(database).absolutePath();
     QString ready;
     try {
+        BusyCursor busy;
         s.folderLock.acquire(folder, db::FolderLock::Mode::Exclusive);
         ready = prepareRestore(m_program, m_fileName);
     } catch (const db::DbError &e) {
@@ -60,31 +61,34 @@ void FRestore::run()
     // 5-9.
     m_frame.closeOthers(this);
     const QString done = uzenet(m_program, QStringLiteral("RestoreOK"));
-    closeDatabase(m_program);
-    QString error;
-    bool installed = false;
-    try {
-        installRestore(ready, database);
-        installed = true;
-    } catch (const db::DbError &e) {
-        error = e.text();
-        db::files::removeDatabaseFiles(ready);
-    }
-    QString openError;
-    bool opened = reopen(openError);
-    if (!opened && installed && !openError.isEmpty()) {
-        // The restored file would not open: the previous database goes back.
-        error = openError;
+    QString error, openError;
+    bool opened = false;
+    {
+        BusyCursor busy;
+        closeDatabase(m_program);
+        bool installed = false;
         try {
-            putBackPrevious(database);
+            installRestore(ready, database);
+            installed = true;
         } catch (const db::DbError &e) {
-            error += QStringLiteral("\r\n") + e.text();
+            error = e.text();
+            db::files::removeDatabaseFiles(ready);
         }
         opened = reopen(openError);
+        if (!opened && installed && !openError.isEmpty()) {
+            // The restored file would not open: the previous database goes back.
+            error = openError;
+            try {
+                putBackPrevious(database);
+            } catch (const db::DbError &e) {
+                error += QStringLiteral("\r\n") + e.text();
+            }
+            opened = reopen(openError);
+        }
+        if (opened && installed && error.isEmpty())
+            dropPrevious(database);
+        shareFolder(m_program, folder);
     }
-    if (opened && installed && error.isEmpty())
-        dropPrevious(database);
-    shareFolder(m_program, folder);
     // 10-11.
     conclude(opened, error, openError, failed, done);
 }

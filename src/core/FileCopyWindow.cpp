@@ -5,6 +5,7 @@
 #include "Frame.h"
 #include "Program.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -29,6 +30,16 @@ QPushButton *boldButton(QWidget *parent, const QString &name, const QString &tex
 }
 
 } // namespace
+
+BusyCursor::BusyCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+BusyCursor::~BusyCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
 
 FileCopyWindow::FileCopyWindow(Program &program, Frame &frame, const QString &name, const QString &title,
                                int topTwips)

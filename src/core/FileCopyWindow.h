@@ -9,6 +9,15 @@ namespace core {
 class Frame;
 class Program;
 
+// The wait cursor while files are copied and checked and the database opened again.
+class BusyCursor {
+public:
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
 // What the backup and the restore window share: the design (a frame with "&Start" and
 // "&Cancel"), the place at load, the rights test and the reports, and the open of the
 // database after the copy. Never captioned.

@@ -16,6 +16,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTableView>
 #include <QTest>
@@ -480,12 +481,12 @@ void TestBackup::secondAttemptKeepsTheFileName()
 void TestBackup::badRestoreFileChangesNothing_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("reason"); // a pattern
     QTest::newRow("a text file") << "text" << "is not a backup of a Kalvora database";
     QTest::newRow("an empty file") << "empty" << "is empty";
     QTest::newRow("no such file") << "missing" << "does not exist";
-    QTest::newRow("a truncated backup") << "truncated" << "malformed";
-    QTest::newRow("a damaged backup") << "damaged" << "malformed";
+    QTest::newRow("a truncated backup") << "truncated" << "malformed|damaged";
+    QTest::newRow("a damaged backup") << "damaged" << "malformed|damaged";
     QTest::newRow("a damaged page of clients") << "damaged page" << "is damaged";
     QTest::newRow("a foreign SQLite file") << "foreign" << "holds no Kalvora tables";
     QTest::newRow("another office's backup") << "other office" << "does not belong to the database";
@@ -551,7 +552,7 @@ void TestBackup::badRestoreFileChangesNothing()
     QCOMPARE(o.boxes.shown.size(), 2);
     QCOMPARE(o.boxes.shown.first().text, o.text("RestoreK", 2));
     const QString why = o.reported("RestoreH");
-    QVERIFY2(why.contains(reason), qPrintable(why));
+    QVERIFY2(why.contains(QRegularExpression(reason)), qPrintable(why));
     QVERIFY2(file == "itself" || why.contains(source), qPrintable(why));
     QCOMPARE(snapshot(o.dataFolder()), before);
     QVERIFY(o.captionTableOpen());

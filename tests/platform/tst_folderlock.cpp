@@ -2,6 +2,7 @@
 #include "FolderLock.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -47,7 +48,9 @@ void TestFolderLock::twoHolders()
     FolderLock a, b;
     a.acquire(dir.path(), first);
     QCOMPARE(a.mode(), first);
-    QVERIFY(QFile::exists(dir.filePath("Kalvora.lck")));
+    // Made for the office's group, whatever the umask.
+    const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    QCOMPARE(QFileInfo(dir.filePath("Kalvora.lck")).permissions() & others, QFile::ReadGroup | QFile::WriteGroup);
     if (granted) {
         b.acquire(dir.path(), second);
         QCOMPARE(b.mode(), second);

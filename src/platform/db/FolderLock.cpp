@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace db {
@@ -67,7 +68,11 @@ void FolderLock::acquire(const QString &folder, Mode mode, int waitMs)
     const QString path = files::findCaseless(folder, QString::fromLatin1(kFileName));
     if (m_fd < 0) {
         const QByteArray name = QFile::encodeName(path);
-        m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0660);
+        m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0660);
+        if (m_fd >= 0)
+            ::fchmod(m_fd, 0660); // every user of the office's group locks it, whatever the umask
+        else if (errno == EEXIST)
+            m_fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
         if (m_fd < 0 && mode == Mode::Shared)
             m_fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
         if (m_fd < 0) {

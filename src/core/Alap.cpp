@@ -224,29 +224,31 @@ void Alap::press(const QString &button)
         m_frame.open(QStringLiteral("Egyebadat"), list);
     } else if (button == QLatin1String("g10")) {
         m_frame.open(QStringLiteral("irszam"), QString());
+    } else if (button == QLatin1String("g11")) {
+        if (QWidget *partners = m_frame.window(QStringLiteral("Partnerek")))
+            showInstead(partners);
     } else if (button == QLatin1String("g12") || button == QLatin1String("g13")) {
-        openTool(button == QLatin1String("g12") ? QStringLiteral("fBackup") : QStringLiteral("fRestore"));
+        if (QWidget *tool = m_frame.window(button == QLatin1String("g12") ? QStringLiteral("fBackup") : QStringLiteral("fRestore")))
+            showInstead(tool);
     }
-    // The other windows are not part of the program yet: the right is tested, the menu stays.
 }
 
 // The mode is in place before the hub's activation builds its list.
 void Alap::openHub(const QString &mode)
 {
-    if (QWidget *hub = m_frame.window(QStringLiteral("Keres"))) {
-        ui::setControlText(ui::control(hub, QStringLiteral("tipus")), mode);
-        openTool(QStringLiteral("Keres"));
-    }
+    QWidget *hub = m_frame.window(QStringLiteral("Keres"));
+    if (!hub)
+        return;
+    ui::setControlText(ui::control(hub, QStringLiteral("tipus")), mode);
+    showInstead(hub);
 }
 
-void Alap::openTool(const QString &name)
+// The menu hides first: the window shown then is the active one.
+void Alap::showInstead(QWidget *window)
 {
-    QWidget *tool = m_frame.window(name);
-    if (!tool)
-        return;
     if (QWidget *sub = parentWidget())
         sub->hide();
-    m_frame.showWindow(tool);
+    m_frame.showWindow(window);
 }
 
 void Alap::quitQuestion()

@@ -170,20 +170,12 @@ OpenResult adatmegnyit(Program &program)
     }
     s.mdwfajl = mdw;
 
-<<<<<<< HEAD
     // 9-10. The engine opens the database through the workgroup file. The folder is marked
     // as in use first; a restore running here keeps the exclusive mark until it is done.
     closeDatabase(program);
     if (s.folderLock.mode() == db::FolderLock::Mode::None || QDir(s.folderLock.folder()) != QDir(folder))
         s.folderLock.acquire(folder, db::FolderLock::Mode::Shared, kFolderWaitMs);
-=======
-    // 9-10. The engine opens the database through the workgroup file.
-    s.kozosrst.close();
-    // The object stays: grids and windows that hold it reach the new connection.
-    if (s.adatbazis)
-        s.adatbazis->close();
     program.setDatabaseFaultShown(false);
->>>>>>> main
     const AccountSettings account = program.accountSettings();
     if (!account.problem.isEmpty())
         throw db::DbError(db::ErrorCode::InvalidAccount, account.problem);

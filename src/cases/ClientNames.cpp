@@ -1,0 +1,155 @@
+#include "ClientNames.h"
+
+#include "Database.h"
+
+#include <sqlite3.h>
+
+namespace cases {
+
+namespace {
+
+class Statement {
+public:
+    Statement(sqlite3 *db, const char *sql)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_s, nullptr) != SQLITE_OK)
+            fail(db);
+    }
+    ~Statement() { sqlite3_finalize(m_s); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+    sqlite3_stmt *get() const { return m_s; }
+    [[noreturn]] static void fail(sqlite3 *db)
+    {
+        throw db::DbError(db::ErrorCode::General, QString::fromUtf8(sqlite3_errmsg(db)));
+    }
+
+private:
+    sqlite3_stmt *m_s = nullptr;
+};
+
+} // namespace
+
+ClientNames::ClientNames(QObject *parent) : QAbstractListModel(parent)
+{
+    m_starts << 0;
+}
+
+ClientNames *ClientNames::shared(QObject *owner)
+{
+    const QString name = QStringLiteral("ugyfelnevlista");
+    if (auto *found = owner->findChild<ClientNames *>(name, Qt::FindDirectChildrenOnly))
+        return found;
+    auto *made = new ClientNames(owner);
+    made->setObjectName(name);
+    return made;
+}
+
+// The connection's own writes and those of every other connection since it was opened.
+ClientNames::Stamp ClientNames::stampOf(db::Database &d)
+{
+    sqlite3 *h = d.handle();
+    if (!h)
+        throw db::DbError(db::ErrorCode::General, QStringLiteral("The database is not open."));
+    Statement version(h, "PRAGMA data_version");
+    if (sqlite3_step(version.get()) != SQLITE_ROW)
+        Statement::fail(h);
+    return Stamp{h, sqlite3_total_changes64(h), sqlite3_column_int64(version.get(), 0)};
+}
+
+void ClientNames::fill(db::Database &d)
+{
+    const Stamp now = stampOf(d);
+    if (now == m_read)
+        return;
+    beginResetModel();
+    m_names.clear();
+    m_starts = {0};
+    m_keys.clear();
+    m_read = {};
+    try {
+        sqlite3 *h = d.handle();
+        // The list's order is served by the index on unev1; a name read as UTF-16 goes
+        // straight into the text.
+        Statement s(h, "SELECT ukod, unev1 FROM Ugyfelek ORDER BY unev1");
+        int rc;
+        while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+            const auto *text = static_cast<const QChar *>(sqlite3_column_text16(s.get(), 1));
+            const qsizetype units = sqlite3_column_bytes16(s.get(), 1) / 2;
+            if (text)
+                m_names.append(text, units);
+            m_starts << m_names.size();
+            m_keys << sqlite3_column_int64(s.get(), 0);
+        }
+        if (rc != SQLITE_DONE)
+            Statement::fail(h);
+    } catch (...) {
+        m_names.clear();
+        m_starts = {0};
+        m_keys.clear();
+        endResetModel();
+        throw;
+    }
+    m_names.squeeze();
+    m_starts.squeeze();
+    m_keys.squeeze();
+    m_read = now;
+    endResetModel();
+}
+
+void ClientNames::clearNames()
+{
+    beginResetModel();
+    m_names.clear();
+    m_starts = {0};
+    m_keys.clear();
+    m_read = {};
+    endResetModel();
+}
+
+int ClientNames::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_keys.size());
+}
+
+QStringView ClientNames::nameView(int row) const
+{
+    return QStringView(m_names).mid(m_starts[row], m_starts[row + 1] - m_starts[row]);
+}
+
+QVariant ClientNames::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return nameView(index.row()).toString();
+    if (role == Qt::UserRole)
+        return m_keys[index.row()];
+    return {};
+}
+
+QString ClientNames::name(int row) const
+{
+    return row >= 0 && row < rowCount() ? nameView(row).toString() : QString();
+}
+
+qint64 ClientNames::key(int row) const
+{
+    return row >= 0 && row < rowCount() ? m_keys[row] : 0;
+}
+
+int ClientNames::findPrefix(const QString &prefix) const
+{
+    for (int i = 0, n = rowCount(); i < n; ++i)
+        if (nameView(i).startsWith(prefix, Qt::CaseInsensitive))
+            return i;
+    return -1;
+}
+
+qsizetype ClientNames::bytes() const
+{
+    return m_names.capacity() * qsizetype(sizeof(QChar)) + m_starts.capacity() * qsizetype(sizeof(qsizetype)) +
+           m_keys.capacity() * qsizetype(sizeof(qint64));
+}
+
+} // namespace cases

@@ -311,8 +311,7 @@ void Ugyek::ment()
         db::Database *d = m_program.database();
         if (!d)
             throw db::DbError(db::ErrorCode::General, QStringLiteral("The database is not open."));
-        QString kezdet, zaras;
-        const QMap<QString, QVariant> values = columnValues(&kezdet, &zaras);
+        const QMap<QString, QVariant> values = columnValues();
         if (mode == 1) {
             if (caseExists(*d, m_ugyszam->text())) {
                 m_program.boxes().show(ui::BoxStyle::Information, core::uzenet(m_program, QStringLiteral("vanmar")));
@@ -326,8 +325,12 @@ void Ugyek::ment()
         } else {
             storeChange(*d, values);
         }
-        setBoxText(m_kezdet, kezdet);
-        setBoxText(m_zaras, zaras);
+        // A date built anew shows in the stored form; an empty one stays as it is.
+        for (QLineEdit *box : {m_kezdet, m_zaras}) {
+            const QString stored = values.value(box->objectName()).toString();
+            if (stored != QLatin1String(" "))
+                setBoxText(box, stored);
+        }
     } catch (const BadDate &bad) {
         const QString label = ui::controlText(ui::control(this, bad.box == m_kezdet ? QStringLiteral("sz7") : QStringLiteral("sz27")));
         const QString text = ui::dateRefusalText(label, core::uzenet(m_program, QStringLiteral("hibasadat")));
@@ -349,7 +352,7 @@ void Ugyek::ment()
 
 // The 23 columns from the boxes. The dates are built anew from their pieces; a box that
 // gives no date stops the save.
-QMap<QString, QVariant> Ugyek::columnValues(QString *kezdet, QString *zaras)
+QMap<QString, QVariant> Ugyek::columnValues()
 {
     auto date = [](QLineEdit *box) {
         const QString t = box->text();
@@ -360,16 +363,14 @@ QMap<QString, QVariant> Ugyek::columnValues(QString *kezdet, QString *zaras)
             throw BadDate{box};
         return dateText(*d);
     };
-    *kezdet = date(m_kezdet);
-    *zaras = date(m_zaras);
     QMap<QString, QVariant> values;
     for (const QString &column : kColumns)
         values.insert(column, boxText(ui::control(this, column)));
     bool ok = false;
     const qlonglong client = m_ugyfelkod->text().trimmed().toLongLong(&ok);
     values.insert(QStringLiteral("ugyfelkod"), ok ? QVariant(client) : QVariant());
-    values.insert(QStringLiteral("kezdet"), *kezdet);
-    values.insert(QStringLiteral("zaras"), *zaras);
+    values.insert(QStringLiteral("kezdet"), date(m_kezdet));
+    values.insert(QStringLiteral("zaras"), date(m_zaras));
     values.insert(QStringLiteral("megjegyzes"), leftCharacters(storedText(m_megjegyzes), kRemarkLength));
     values.insert(QStringLiteral("feljegyzes"), storedText(m_feljegyzes));
     return values;

@@ -88,7 +88,7 @@ private:
     bool askToDropEdits();
     void showCase(const QMap<QString, QVariant> &row);
     void blank();
-    QMap<QString, QVariant> columnValues(QString *kezdet, QString *zaras);
+    QMap<QString, QVariant> columnValues();
 
     // UgyekRecord.cpp: the stored case
     QMap<QString, QVariant> readCase(db::Database &d, const QString &ugyszam) const;

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace ui {
 
@@ -31,6 +32,18 @@ QWidget *clickFocusTarget(QWidget *w, const QWidget *window)
             return proxy;
         if (w == window || w->isWindow())
             return nullptr;
+    }
+    return nullptr;
+}
+
+// The widget under the mouse in a window of the program.
+QWidget *widgetAt(const QWindow *window, const QPoint &global)
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->windowHandle() != window)
+            continue;
+        QWidget *child = top->childAt(top->mapFromGlobal(global));
+        return child ? child : top;
     }
     return nullptr;
 }
@@ -79,6 +92,10 @@ bool FocusVeto::check(QWidget *box)
 void FocusVeto::checkAfterLeaving(QWidget *box)
 {
     QTimer::singleShot(0, box, [this, box] {
+        // The press that moved the focus has checked already.
+        if (m_left != box)
+            return;
+        m_left = nullptr;
         if (!m_checks.contains(box) || !box->isVisible())
             return;
         if (!check(box))
@@ -105,18 +122,34 @@ bool FocusVeto::eventFilter(QObject *watched, QEvent *e)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         QWidget *box = guardedFocus();
-        auto *target = qobject_cast<QWidget *>(watched);
-        if (!box || !target || !inWindow(target) || within(target, box))
+        // A press handed straight to a widget gives it the focus before anyone hears of
+        // the press: the box has just been left.
+        const bool moved = !box && m_left && !watched->isWindowType();
+        if (moved)
+            box = m_left;
+        if (!box)
+            return false;
+        // A press from the window system is seen first at its window: the widget it is
+        // for takes the focus before it hears of the press.
+        const auto *m = static_cast<QMouseEvent *>(e);
+        QWidget *target = watched->isWindowType()
+                              ? widgetAt(static_cast<QWindow *>(watched), m->globalPosition().toPoint())
+                              : qobject_cast<QWidget *>(watched);
+        if (!target || !inWindow(target) || within(target, box))
             return false;
         // A press travels outwards through the parents when a widget leaves it.
-        const auto *m = static_cast<QMouseEvent *>(e);
         if (m->timestamp() == m_lastPress && m_lastPress != 0)
             return false;
         m_lastPress = m->timestamp();
         QWidget *gets = clickFocusTarget(target, m_window);
         if (!gets || within(gets, box))
             return false;
-        return !check(box);
+        m_left = nullptr;
+        if (check(box))
+            return false;
+        if (moved)
+            box->setFocus(Qt::OtherFocusReason);
+        return true;
     }
     case QEvent::FocusIn:
         if (m_checks.contains(qobject_cast<QWidget *>(watched)))
@@ -134,8 +167,10 @@ bool FocusVeto::eventFilter(QObject *watched, QEvent *e)
             m_passed = nullptr;
             return false;
         }
-        if (box->isVisible() && box->isEnabled())
+        if (box->isVisible() && box->isEnabled()) {
+            m_left = box;
             checkAfterLeaving(box);
+        }
         return false;
     }
     default:

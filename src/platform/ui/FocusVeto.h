@@ -36,6 +36,7 @@ private:
     QWidget *m_window;
     QHash<QWidget *, std::function<bool()>> m_checks;
     QPointer<QWidget> m_passed; // checked for the leaving under way
+    QPointer<QWidget> m_left;   // left without a check yet
     bool m_checking = false;
     ulong m_lastPress = 0;
 };

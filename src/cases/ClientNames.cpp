@@ -45,16 +45,20 @@ ClientNames *ClientNames::shared(QObject *owner)
     return made;
 }
 
-// The connection's own writes and those of every other connection since it was opened.
+// The connection's own writes, those of every other connection since it was opened, and
+// the tables' layout.
 ClientNames::Stamp ClientNames::stampOf(db::Database &d)
 {
     sqlite3 *h = d.handle();
     if (!h)
         throw db::DbError(db::ErrorCode::General, QStringLiteral("The database is not open."));
-    Statement version(h, "PRAGMA data_version");
-    if (sqlite3_step(version.get()) != SQLITE_ROW)
-        Statement::fail(h);
-    return Stamp{h, sqlite3_total_changes64(h), sqlite3_column_int64(version.get(), 0)};
+    auto pragma = [h](const char *sql) {
+        Statement s(h, sql);
+        if (sqlite3_step(s.get()) != SQLITE_ROW)
+            Statement::fail(h);
+        return sqlite3_column_int64(s.get(), 0);
+    };
+    return Stamp{h, sqlite3_total_changes64(h), pragma("PRAGMA data_version"), pragma("PRAGMA schema_version")};
 }
 
 void ClientNames::fill(db::Database &d)

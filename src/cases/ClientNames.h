@@ -42,6 +42,7 @@ private:
         const void *connection = nullptr;
         qint64 ownChanges = -1;
         qint64 othersChanges = -1;
+        qint64 schema = -1;
         bool operator==(const Stamp &) const = default;
     };
     static Stamp stampOf(db::Database &d);

@@ -96,7 +96,7 @@ void FocusVeto::checkAfterLeaving(QWidget *box)
         if (m_left != box)
             return;
         m_left = nullptr;
-        if (!m_checks.contains(box) || !box->isVisible())
+        if (!m_checks.contains(box) || !box->isVisible() || within(QApplication::focusWidget(), box))
             return;
         if (!check(box))
             box->setFocus(Qt::OtherFocusReason);
@@ -110,8 +110,9 @@ bool FocusVeto::eventFilter(QObject *watched, QEvent *e)
         return false;
     switch (e->type()) {
     case QEvent::KeyPress: {
+        // At the box itself: a combo box's open list hands Tab on to its box.
         QWidget *box = guardedFocus();
-        if (!box || watched != QApplication::focusWidget())
+        if (!box || watched != box)
             return false;
         const auto *k = static_cast<QKeyEvent *>(e);
         m_passed = nullptr;
@@ -162,6 +163,9 @@ bool FocusVeto::eventFilter(QObject *watched, QEvent *e)
         const Qt::FocusReason why = static_cast<QFocusEvent *>(e)->reason();
         // The window going to the back, a message box or a drop-down is no leaving.
         if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason || why == Qt::MenuBarFocusReason)
+            return false;
+        // Nor is the focus going to the box's own drop-down list.
+        if (within(QApplication::focusWidget(), box))
             return false;
         if (m_passed == box) {
             m_passed = nullptr;

@@ -45,8 +45,8 @@ ClientNames *ClientNames::shared(QObject *owner)
     return made;
 }
 
-// The connection's own writes, those of every other connection since it was opened, and
-// the tables' layout.
+// The connection, its own writes, those of every other connection since it was opened,
+// and the tables' layout.
 ClientNames::Stamp ClientNames::stampOf(db::Database &d)
 {
     sqlite3 *h = d.handle();
@@ -58,7 +58,7 @@ ClientNames::Stamp ClientNames::stampOf(db::Database &d)
             Statement::fail(h);
         return sqlite3_column_int64(s.get(), 0);
     };
-    return Stamp{h, sqlite3_total_changes64(h), pragma("PRAGMA data_version"), pragma("PRAGMA schema_version")};
+    return Stamp{d.generation(), sqlite3_total_changes64(h), pragma("PRAGMA data_version"), pragma("PRAGMA schema_version")};
 }
 
 void ClientNames::fill(db::Database &d)

@@ -39,7 +39,7 @@ public:
 
 private:
     struct Stamp {
-        const void *connection = nullptr;
+        quint64 connection = 0;
         qint64 ownChanges = -1;
         qint64 othersChanges = -1;
         qint64 schema = -1;

@@ -50,7 +50,7 @@ bool within(const QObject *o, const QObject *ancestor)
     return false;
 }
 
-QString textOf(const QMap<QString, QVariant> &row, const QString &column)
+QString textOf(const db::RowSnapshot &row, const QString &column)
 {
     const QVariant v = row.value(column);
     return v.isNull() ? QString() : v.toString();
@@ -69,9 +69,9 @@ Ugyek::Ugyek(core::Program &program, core::Frame &frame)
     design();
     limitBoxes();
     m_veto = new ui::FocusVeto(this);
-    new AddressEntry(program, AddressBoxes{m_ellorszag, m_ellirsz, m_ellhely, m_helylista}, m_modositott, this,
-                     AddressErrorLog{kModule, QStringLiteral("ellirsz_lostfocus"), QStringLiteral("Ellhely_lostfocus")});
-    new AddressEntry(program, AddressBoxes{m_ellugyvorsz, m_ellugyvirsz, m_ellugyvhely, m_helylista2}, m_modositott, this);
+    new core::AddressEntry(program, core::AddressBoxes{m_ellorszag, m_ellirsz, m_ellhely, m_helylista}, m_modositott, this,
+                     core::AddressErrorLog{kModule, QStringLiteral("ellirsz_lostfocus"), QStringLiteral("Ellhely_lostfocus")});
+    new core::AddressEntry(program, core::AddressBoxes{m_ellugyvorsz, m_ellugyvirsz, m_ellugyvhely, m_helylista2}, m_modositott, this);
     belockol();
 
     connect(m_g3, &QPushButton::clicked, this, &Ugyek::ujugy);
@@ -165,7 +165,7 @@ void Ugyek::load()
 void Ugyek::unload()
 {
     m_timer1->stop();
-    m_shown.clear();
+    m_shown = {};
 }
 
 void Ugyek::activate()
@@ -221,7 +221,7 @@ void Ugyek::ugyfeltolt()
     if (m_g5->isEnabled() && !askToDropEdits())
         return;
     auto *hub = m_frame.window<Keres>(QStringLiteral("Keres"), false);
-    QMap<QString, QVariant> row;
+    db::RowSnapshot row;
     try {
         if (db::Database *d = m_program.database())
             row = readCase(*d, hub ? hub->ksorsz() : QString());
@@ -233,7 +233,7 @@ void Ugyek::ugyfeltolt()
         m_ugyszam->setFocus(Qt::OtherFocusReason);
 }
 
-void Ugyek::showCase(const QMap<QString, QVariant> &row)
+void Ugyek::showCase(const db::RowSnapshot &row)
 {
     m_shown = row;
     if (row.isEmpty()) {
@@ -423,7 +423,7 @@ bool Ugyek::askToDropEdits()
 // Every box of the record emptied, no client; the sub-number boxes keep their text.
 void Ugyek::blank()
 {
-    m_shown.clear();
+    m_shown = {};
     setBoxText(m_ugyszam, QString());
     m_ugyfelkod->setText(QStringLiteral("0"));
     putClientName(QString());

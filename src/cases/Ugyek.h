@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Form.h"
+#include "RowSnapshot.h"
 
 #include <QList>
 #include <QMap>
@@ -86,12 +87,12 @@ private:
     void torol();
     void bezar();
     bool askToDropEdits();
-    void showCase(const QMap<QString, QVariant> &row);
+    void showCase(const db::RowSnapshot &row);
     void blank();
     QMap<QString, QVariant> columnValues();
 
     // UgyekRecord.cpp: the stored case
-    QMap<QString, QVariant> readCase(db::Database &d, const QString &ugyszam) const;
+    db::RowSnapshot readCase(db::Database &d, const QString &ugyszam) const;
     bool caseExists(db::Database &d, const QString &ugyszam) const;
     void storeNew(db::Database &d, const QMap<QString, QVariant> &values);
     void storeChange(db::Database &d, const QMap<QString, QVariant> &values);
@@ -126,8 +127,8 @@ private:
     core::Program &m_program;
     core::Frame &m_frame;
 
-    // The row as the window showed it, by column; empty when it shows no stored case.
-    QMap<QString, QVariant> m_shown;
+    // The case as the window showed it; empty when it shows no stored case.
+    db::RowSnapshot m_shown;
     std::optional<int> m_modositott;
     // The client box's choice: none, an entry, or -1 when the typing found no entry.
     std::optional<int> m_talalatindex;

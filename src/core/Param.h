@@ -37,6 +37,7 @@ protected:
 private:
     void design();
     void showRow();
+    void readShown();
     void leaveLanguage();
     bool bezar();
     db::Recordset *editedRow();
@@ -59,6 +60,7 @@ private:
     db::Recordset m_felhtbl;
     db::Recordset m_nyelvrst;
     db::Recordset m_parameterek; // the settings row itself, when it names no language
+    db::RowSnapshot m_shown;      // the settings row as the window shows it
 };
 
 } // namespace core

@@ -68,6 +68,7 @@ private:
     int m_jelzo = -1;  // the chosen user's position in the list; -1 when none is chosen
     int m_funkcio = 0; // 0 nothing pending, 1 new user, 2 modify the chosen user
     db::Recordset m_orszrst;
+    db::RowSnapshot m_shown; // the chosen user as the boxes show it
     db::Recordset m_nyelvrst;
     db::Recordset m_felhtbl;
 };

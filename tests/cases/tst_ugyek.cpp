@@ -86,6 +86,8 @@ private slots:
     void closing();
     void databaseErrorKeepsTheInput_data();
     void databaseErrorKeepsTheInput();
+    void anotherWorkstationBetweenFillAndSave_data();
+    void anotherWorkstationBetweenFillAndSave();
     void quoteInTheCaseNumberEndToEnd();
     void boxesTakeTheirColumnsCharacters();
     void enterMovesOnExceptInTheNotes();
@@ -628,6 +630,60 @@ void TestUgyek::databaseErrorKeepsTheInput()
     o.press("g5");
     QVERIFY2(o.boxes.shown.isEmpty(), qPrintable(o.boxes.texts().join('|')));
     QCOMPARE(o.caseRow(o.text("ugyszam")).value("ellnev").toString(), QStringLiteral("Gépelt Fél"));
+}
+
+void TestUgyek::anotherWorkstationBetweenFillAndSave_data()
+{
+    QTest::addColumn<QString>("elsewhere");
+    QTest::addColumn<QString>("action"); // "g5" save, "g6" delete
+    QTest::newRow("changed, then saved here") << "UPDATE ugyek SET ellnev = 'Másik gép' WHERE ugyszam = '1/2024'"
+                                             << "g5";
+    QTest::newRow("only the letter case changed") << "UPDATE ugyek SET ugytipus = 'POLGÁRI' WHERE ugyszam = '1/2024'"
+                                                  << "g5";
+    QTest::newRow("deleted, then saved here") << "DELETE FROM ugyek WHERE ugyszam = '1/2024'" << "g5";
+    QTest::newRow("changed, then deleted here") << "UPDATE ugyek SET ellnev = 'Másik gép' WHERE ugyszam = '1/2024'"
+                                                << "g6";
+}
+
+// Two workstations on one office: what the other one wrote after this window showed the
+// case is never overwritten unseen; the input here stays for another try.
+void TestUgyek::anotherWorkstationBetweenFillAndSave()
+{
+    QFETCH(QString, elsewhere);
+    QFETCH(QString, action);
+    Office o;
+    o.addFullCase("1/2024");
+    o.addSubNumber("1/2024", "a");
+    o.openCase("1/2024");
+    if (action == "g5") {
+        o.press("g4");
+        o.retype("megjegyzes", "Itt írt");
+    }
+    const auto other = o.openDirect();
+    other->execute(db::Query(elsewhere));
+    const QVariantMap before = o.caseRow("1/2024");
+    o.boxes.answers << ui::Answer::Yes;
+    o.press(action.toLatin1().constData());
+    QCOMPARE(o.boxes.shown.last().style, ui::BoxStyle::PlatformError);
+    QVERIFY(!o.boxes.shown.last().text.isEmpty());
+    QVERIFY2(o.log().contains(QStringLiteral("Modul: UGYEK ** Helye: ") + action), qPrintable(o.log()));
+    QCOMPARE(o.caseRow("1/2024"), before);
+    QCOMPARE(o.subNumbers("1/2024"), QStringList{"a"});
+    QCOMPARE(o.text("ugyszam"), QStringLiteral("1/2024"));
+    if (action == "g5") {
+        QCOMPARE(o.text("megjegyzes"), QStringLiteral("Itt írt"));
+        QCOMPARE(o.buttons(), QStringLiteral("ddEd"));
+        return;
+    }
+    QCOMPARE(o.buttons(), QStringLiteral("EEdE"));
+
+    // Shown again, the case is deleted as it now stands.
+    o.openCase("1/2024");
+    QCOMPARE(o.text("ellnev"), QStringLiteral("Másik gép"));
+    o.boxes.answers << ui::Answer::Yes;
+    o.press("g6");
+    QCOMPARE(o.caseCount(), 0);
+    QCOMPARE(o.subNumbers("1/2024"), QStringList());
 }
 
 // A quote, a semicolon and a comment mark in the case number, from the new case through

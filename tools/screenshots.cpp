@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -77,6 +79,16 @@ void fill(db::Database &d)
     d.execute(db::Query("INSERT INTO ugyek (ugyszam, ugyfelkod, ugytipus, ugyved, kezdet, zaras, ellnev) VALUES "
                         "('2/2024', 1, 'Polgári', 'Dr. Kovács Éva', '2024.01.15', ' ', 'Nagy Péter'), "
                         "('10/2024', 2, 'Munkaügyi', 'Dr. Szabó Ákos', '2024.03.02', ' ', 'Kiss Anna')"));
+    d.execute(db::Query("UPDATE ugyek SET megjegyzes = 'Első tárgyalás márciusban.', ellorszag = 'Magyarország', "
+                        "ellirsz = '1052', ellhely = 'Budapest', ellutca = 'Váci utca 1.', elltelefon = '+36 1 234 5678', "
+                        "ellugyvnev = 'Dr. Tóth Gergely', ellugyvorsz = 'Magyarország', ellugyvirsz = '6720', "
+                        "ellugyvhely = 'Szeged', ellugyvutca = 'Kárász utca 9.', ellugyvtel1 = '+36 62 111 222', "
+                        "ellugyvtel2 = '+36 30 333 4444', ellugyvfax = '+36 62 111 223', "
+                        "ellugyvemail = 'toth.gergely@example.hu', feljegyzes = ? WHERE ugyszam = '2/2024'",
+                        {QStringLiteral("2024.01.15 Az ügyfél átadta az iratokat.\r\n2024.02.01 Felszólító levél kiment.")}));
+    d.execute(db::Query("INSERT INTO alszamok (fougyszam, alugyszam, aldatum, almegjegyz) VALUES "
+                        "('2/2024', '1', '2024.01.20', 'Keresetlevél'), "
+                        "('2/2024', '2', '2024.02.11', 'Bizonyítási indítvány')"));
 }
 
 } // namespace
@@ -135,6 +147,25 @@ int main(int argc, char *argv[])
         for (const char *mode : {"g3", "g4"}) {
             menu->press(QString::fromLatin1(mode));
             save(&frame, QStringLiteral("%1/keres-%2-%3.png").arg(out, QString::fromLatin1(mode)).arg(language));
+            if (QLatin1String(mode) == QLatin1String("g4")) {
+                // The first case of the list, each of its tabs.
+                QWidget *hub = frame.window(QStringLiteral("Keres"), false);
+                if (auto *open = hub ? hub->findChild<QPushButton *>(QStringLiteral("g4")) : nullptr)
+                    open->click();
+                if (QWidget *caseWindow = frame.window(QStringLiteral("Ugyek"), false)) {
+                    auto *tabs = caseWindow->findChild<QTabWidget *>(QStringLiteral("SSTab1"));
+                    for (int tab = 0; tabs && tab < tabs->count(); ++tab) {
+                        tabs->setCurrentIndex(tab);
+                        save(&frame, QStringLiteral("%1/Ugyek-%2-%3.png").arg(out).arg(tab).arg(language));
+                    }
+                    // A new case, with its "+" buttons.
+                    if (auto *ujugy = caseWindow->findChild<QPushButton *>(QStringLiteral("g3")))
+                        ujugy->click();
+                    save(&frame, QStringLiteral("%1/Ugyek-new-%2.png").arg(out).arg(language));
+                    frame.unloadWindow(QStringLiteral("Ugyek"));
+                    settle();
+                }
+            }
             frame.unloadWindow(QStringLiteral("Keres"));
             settle();
             frame.showMainMenu();

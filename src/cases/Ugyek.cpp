@@ -229,6 +229,7 @@ void Ugyek::ugyfeltolt()
         // Skipped: the window then shows no case.
     }
     showCase(row);
+    followSubNumbers();
     if (isVisible())
         m_ugyszam->setFocus(Qt::OtherFocusReason);
 }
@@ -268,6 +269,7 @@ void Ugyek::ujugy()
     blank();
     setBoxText(m_kezdet, dateText(m_program.clock().now().date()));
     setBoxText(m_ugyved, m_program.state().aktalapugyv);
+    followSubNumbers();
     setLocked(false);
     m_ugyszam->setFocus(Qt::OtherFocusReason);
     m_hivo->setText(QStringLiteral("1"));
@@ -396,6 +398,7 @@ void Ugyek::torol()
     }
     blank();
     setBoxText(m_kezdet, dateText(m_program.clock().now().date()));
+    followSubNumbers();
 }
 
 void Ugyek::bezar()

@@ -117,6 +117,7 @@ private:
     // UgyekTabs.cpp: sub-numbers, notes, contacts and the date boxes
     void connectTabs();
     void bindSubNumbers(const QString &ugyszam);
+    void followSubNumbers();
     void addSubNumber();
     void refreshSubNumbers();
     void pasteNotes();

@@ -109,7 +109,10 @@ void Ugyek::design()
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("SSTab1"));
     // The tabs keep the usual colours; the window's own is around them.
-    m_tabs->setPalette(QApplication::palette());
+    QPalette usual = m_tabs->palette();
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText})
+        usual.setColor(role, QApplication::palette().color(role));
+    m_tabs->setPalette(usual);
     ui::placeTwips(m_tabs, kLabel, kTabTop, kWidth - 2 * kLabel, kTabHeight);
     for (int i = 0; i < 4; ++i) {
         auto *page = new QWidget;

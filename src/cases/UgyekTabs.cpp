@@ -75,6 +75,13 @@ void Ugyek::bindSubNumbers(const QString &ugyszam)
     }
 }
 
+// Another case, or none, while the sub-numbers show: they are those of the case shown.
+void Ugyek::followSubNumbers()
+{
+    if (m_tabs->currentIndex() == 3)
+        bindSubNumbers(m_ugyszam->text());
+}
+
 void Ugyek::gridoszlopok()
 {
     if (!m_adodc1)

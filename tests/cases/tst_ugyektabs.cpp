@@ -66,6 +66,7 @@ class TestUgyekTabs : public QObject {
     Q_OBJECT
 private slots:
     void gridShowsTheCasesSubNumbers();
+    void gridFollowsTheCaseShown();
     void selectingATabEmptiesTheNewRow();
     void addingASubNumber();
     void addNeedsANumberAndASubNumber_data();
@@ -119,6 +120,32 @@ void TestUgyekTabs::gridShowsTheCasesSubNumbers()
     o.toTab(0);
     o.toTab(3);
     QCOMPARE(o.gridRows(), QStringList{"kis betűs||"});
+}
+
+// While the sub-numbers show, a new case, another case and a delete leave none of the
+// old case's rows in sight.
+void TestUgyekTabs::gridFollowsTheCaseShown()
+{
+    Office o;
+    o.addCase("1/2024", o.kiss);
+    o.addCase("2/2024", o.kiss);
+    o.addSubNumber("1/2024", "a");
+    o.addSubNumber("2/2024", "b");
+    cases::Ugyek *w = o.openCase("1/2024");
+    o.toTab(3);
+    QCOMPARE(o.gridRows(), QStringList{"a||"});
+    // The hub fills the shown window again, with another number.
+    ui::setControlText(ui::control(o.frame.window("Keres", false), "ksorsz"), "2/2024");
+    w->ugyfeltolt();
+    QCOMPARE(o.tabs()->currentIndex(), 3);
+    QCOMPARE(o.gridRows(), QStringList{"b||"});
+    o.boxes.answers << ui::Answer::Yes;
+    o.press("g6");
+    QCOMPARE(o.gridRows(), QStringList());
+    o.openCase("1/2024");
+    o.toTab(3);
+    o.press("g3");
+    QCOMPARE(o.gridRows(), QStringList());
 }
 
 void TestUgyekTabs::selectingATabEmptiesTheNewRow()

@@ -222,12 +222,21 @@ int main(int argc, char *argv[])
     {
         std::vector<double> firstMs, secondMs;
         for (int i = 0; i < kRuns; ++i) {
-            straight.run("UPDATE ugyfelek SET unev2 = 'x' WHERE ukod = 17");
+            straight.run("UPDATE ugyfelek SET unev2 = ? WHERE ukod = 17", {QByteArray::number(i)});
             firstMs.push_back(activate());
             secondMs.push_back(activate());
         }
         report("activation after another workstation wrote", median(firstMs), straightList);
         report("activation again", median(secondMs), straightList);
+    }
+
+    {
+        std::vector<double> ms;
+        for (int i = 0; i < kRuns; ++i) {
+            cases::ClientNames alone;
+            ms.push_back(timeMs([&] { alone.fill(*office.program().database()); }));
+        }
+        report("the client list read alone", median(ms), straightList);
     }
 
     // Type-ahead in the client box of a new case: each key finds the first name that

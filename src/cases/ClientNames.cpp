@@ -2,6 +2,8 @@
 
 #include "Database.h"
 
+#include <QStringDecoder>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace cases {
@@ -73,15 +75,23 @@ void ClientNames::fill(db::Database &d)
     m_read = {};
     try {
         sqlite3 *h = d.handle();
-        // The list's order is served by the index on unev1; a name read as UTF-16 goes
-        // straight into the text.
+        // The list's order is served by the index on unev1. Each name goes from the
+        // database's UTF-8 straight into the one text, without a string of its own.
         Statement s(h, "SELECT ukod, unev1 FROM Ugyfelek ORDER BY unev1");
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const qsizetype expected = m_expected;
+        m_starts.reserve(expected + 1);
+        m_keys.reserve(expected);
         int rc;
         while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
-            const auto *text = static_cast<const QChar *>(sqlite3_column_text16(s.get(), 1));
-            const qsizetype units = sqlite3_column_bytes16(s.get(), 1) / 2;
-            if (text)
-                m_names.append(text, units);
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(s.get(), 1));
+            const qsizetype bytes = sqlite3_column_bytes(s.get(), 1);
+            const qsizetype at = m_names.size();
+            if (m_names.capacity() < at + bytes)
+                m_names.reserve(std::max<qsizetype>(2 * m_names.capacity(), at + bytes + 4096));
+            m_names.resize(at + bytes);
+            QChar *end = utf8.appendToBuffer(m_names.data() + at, QByteArrayView(text, bytes));
+            m_names.resize(end - m_names.constData());
             m_starts << m_names.size();
             m_keys << sqlite3_column_int64(s.get(), 0);
         }
@@ -97,6 +107,7 @@ void ClientNames::fill(db::Database &d)
     m_names.squeeze();
     m_starts.squeeze();
     m_keys.squeeze();
+    m_expected = m_keys.size();
     m_read = now;
     endResetModel();
 }

@@ -52,6 +52,7 @@ private:
     QList<qsizetype> m_starts; // one more than the rows: where each name begins
     QList<qint64> m_keys;
     Stamp m_read;
+    qsizetype m_expected = 0; // the rows of the last reading, room for the next
 };
 
 } // namespace cases

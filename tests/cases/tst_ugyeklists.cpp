@@ -1,8 +1,10 @@
 #include "CaseOffice.h"
 #include "ClientNames.h"
+#include "RegistersWindows.h"
 
 #include <QAbstractItemModelTester>
 #include <QAbstractItemView>
+#include <QDialog>
 #include <QMdiArea>
 #include <QSignalSpy>
 
@@ -74,6 +76,7 @@ private slots:
     void clientPlus();
     void listPlusButtons_data();
     void listPlusButtons();
+    void listEditorHandsTheValueBack();
     void addressBlocks();
     void addressErrorsOfTheOpponent();
 };
@@ -371,6 +374,33 @@ void TestUgyekLists::listPlusButtons()
     for (const char *other : {"ugytipus", "ellorszag", "ellugyvorsz"})
         if (QLatin1String(other) != box)
             QCOMPARE(o.text(other), QString());
+}
+
+// The real lookup-list editor, opened from "+" beside the opposing lawyer's country.
+void TestUgyekLists::listEditorHandsTheValueBack()
+{
+    Office o;
+    registers::registerWindows(o.frame);
+    o.openNewCase();
+    o.setBoxText(o.combo("ellorszag"), "Ausztria");
+    o.tabs()->setCurrentIndex(1);
+    o.press("g14");
+    o.settle();
+    auto *editor = o.frame.findChild<QDialog *>("Egyebadat");
+    QVERIFY(editor && editor->isVisible());
+    QCOMPARE(ui::controlText(ui::control(editor, "hivo")), QStringLiteral("12"));
+    auto *value = editor->findChild<QLineEdit *>("ujadat");
+    value->setFocus();
+    ClientOffice::keys(value, "Szlovénia");
+    QTest::mouseClick(editor->findChild<QPushButton *>("g1"), Qt::LeftButton);
+    QTest::mouseClick(editor->findChild<QPushButton *>("g3"), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    o.settle();
+    QVERIFY(o.activeIs(o.cw()));
+    QCOMPARE(o.text("ellugyvorsz"), QStringLiteral("Szlovénia"));
+    QCOMPARE(o.text("ellorszag"), QStringLiteral("Ausztria"));
+    QVERIFY(o.items("ellorszag").contains("Szlovénia"));
+    QCOMPARE(o.combo("ellugyvorsz")->currentIndex(), -1);
 }
 
 // The opponent and the opposing lawyer fill places from postal codes and back, sharing

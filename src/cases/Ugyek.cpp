@@ -3,6 +3,7 @@
 #include "AddressEntry.h"
 #include "BoxText.h"
 #include "Captions.h"
+#include "Controls.h"
 #include "DateEntry.h"
 #include "ErrorLog.h"
 #include "FocusVeto.h"
@@ -20,7 +21,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -200,18 +200,7 @@ void Ugyek::activate()
 // A little above the middle of the frame's work area.
 void Ugyek::centre()
 {
-    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    QWidget *moved = sub ? static_cast<QWidget *>(sub) : this;
-    if (sub && sub->size() != size())
-        sub->resize(size());
-    QSize room;
-    if (sub && sub->parentWidget())
-        room = sub->parentWidget()->size();
-    else if (const QScreen *s = screen())
-        room = s->availableGeometry().size();
-    const int top = qRound(room.height() / 2.0 - moved->height() / 1.85);
-    const int left = qRound(room.width() / 2.0 - moved->width() / 2.0);
-    moved->move(std::max(0, left), std::max(0, top));
+    ui::centreInWorkArea(this, 1.85);
 }
 
 // The case by its number in the table itself: the hub's list may no longer hold it.

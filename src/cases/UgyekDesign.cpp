@@ -359,18 +359,10 @@ void Ugyek::designFocusOrder()
 void Ugyek::limitBoxes()
 {
     auto limit = [this](const QString &table, const QList<QPair<QString, QLineEdit *>> &columns) {
-        QList<db::ColumnDef> defs;
-        if (db::Database *d = m_program.database()) {
-            try {
-                defs = d->columns(table);
-            } catch (const db::DbError &) {
-                // No table to read: the boxes keep the toolkit's limit and the save reports it.
-            }
-        }
+        // A column the database gives no size keeps the toolkit's limit; the save reports it.
         for (const auto &[column, target] : columns)
-            for (const db::ColumnDef &c : defs)
-                if (c.name.compare(column, Qt::CaseInsensitive) == 0 && c.kind == db::ColumnKind::Text && c.size > 0)
-                    ui::setColumnLimit(target, c.size);
+            if (const int size = m_program.textSize(table, column, 0); size > 0)
+                ui::setColumnLimit(target, size);
     };
     limit(QStringLiteral("ugyek"),
           {{QStringLiteral("ugyszam"), m_ugyszam},

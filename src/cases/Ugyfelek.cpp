@@ -3,6 +3,7 @@
 #include "AddressEntry.h"
 #include "BoxText.h"
 #include "Captions.h"
+#include "Controls.h"
 #include "Emailkuld.h"
 #include "Frame.h"
 #include "Keres.h"
@@ -19,7 +20,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 namespace cases {
 
@@ -153,18 +153,7 @@ void Ugyfelek::fillCountries()
 // A little above the middle of the frame's work area.
 void Ugyfelek::centre()
 {
-    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    QWidget *moved = sub ? static_cast<QWidget *>(sub) : this;
-    if (sub && sub->size() != size())
-        sub->resize(size());
-    QSize room;
-    if (sub && sub->parentWidget())
-        room = sub->parentWidget()->size();
-    else if (const QScreen *s = screen())
-        room = s->availableGeometry().size();
-    const int top = qRound(room.height() / 2.0 - moved->height() / 1.8);
-    const int left = qRound(room.width() / 2.0 - moved->width() / 2.0);
-    moved->move(std::max(0, left), std::max(0, top));
+    ui::centreInWorkArea(this, 1.8);
 }
 
 db::Recordset Ugyfelek::clientRow(const QString &ukod)

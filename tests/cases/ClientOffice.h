@@ -5,6 +5,7 @@
 #include "Frame.h"
 #include "Keres.h"
 #include "LockableComboBox.h"
+#include "PseudoModem.h"
 #include "TestOffice.h"
 #include "Ugyfelek.h"
 
@@ -14,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTest>
 
 namespace test {
@@ -130,6 +132,43 @@ struct ClientOffice : TestOffice {
         return QApplication::focusWidget();
     }
     static void tab(Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(keyboard(), Qt::Key_Tab, m); }
+};
+
+// Answers each box and, while the dialler's box is open, reads what the modem got.
+struct ModemBoxes : RecordingBoxes {
+    std::function<void()> whileOpen;
+    ui::Answer show(ui::BoxStyle style, const QString &text) override
+    {
+        if (whileOpen)
+            whileOpen();
+        return RecordingBoxes::show(style, text);
+    }
+};
+
+// What the contact buttons of a window reach: a modem on a pseudo-terminal as COM1, and a
+// Start.exe that writes its arguments into the file "args" of the program folder.
+struct ContactStandIns {
+    explicit ContactStandIns(ClientOffice &o) : office(o), args(o.programFolder() + "/args")
+    {
+        QSettings(o.programFolder() + "/kalvora.conf", QSettings::IniFormat).setValue("serial/com1", modem.device());
+        o.db().execute(db::Query("UPDATE parameterek SET modemport = '1', tonepulse = 1, elotag = ''"));
+        o.clock.stepMs = 1000;
+        o.program().services().boxes = &boxes;
+        boxes.whileOpen = [this] { received = modem.receive(); };
+        writeFile(o.programFolder() + "/Start.exe",
+                  "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$(dirname \"$0\")/args.tmp\"\n"
+                  "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args\"\n");
+        QFile::setPermissions(o.programFolder() + "/Start.exe", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    ~ContactStandIns() { office.program().services().boxes = &office.boxes; }
+    ContactStandIns(const ContactStandIns &) = delete;
+    ContactStandIns &operator=(const ContactStandIns &) = delete;
+
+    ClientOffice &office;
+    Modem modem;
+    ModemBoxes boxes;
+    QByteArray received;
+    const QString args;
 };
 
 } // namespace test

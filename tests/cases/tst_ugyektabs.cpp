@@ -1,11 +1,9 @@
 #include "CaseOffice.h"
-#include "PseudoModem.h"
 #include "QueryModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QHeaderView>
-#include <QSettings>
 #include <QTableView>
 #include <QTimer>
 
@@ -46,17 +44,6 @@ struct Office : CaseOffice {
     {
         openCase(ugyszam);
         press("g4");
-    }
-};
-
-// Answers each box and, while the dialler's box is open, reads what the modem got.
-struct ModemBoxes : test::RecordingBoxes {
-    std::function<void()> whileOpen;
-    ui::Answer show(ui::BoxStyle style, const QString &text) override
-    {
-        if (whileOpen)
-            whileOpen();
-        return RecordingBoxes::show(style, text);
     }
 };
 
@@ -349,30 +336,17 @@ void TestUgyekTabs::contactButtons()
     o.openCase("1/2024");
     o.toTab(1);
 
-    test::Modem modem;
-    QByteArray received;
-    QSettings(o.programFolder() + "/kalvora.conf", QSettings::IniFormat).setValue("serial/com1", modem.device());
-    o.db().execute(db::Query("UPDATE parameterek SET modemport = '1', tonepulse = 1, elotag = ''"));
-    o.clock.stepMs = 1000;
-    ModemBoxes boxes;
-    o.program().services().boxes = &boxes;
-    boxes.whileOpen = [&] { received = modem.receive(); };
-    const QString args = o.programFolder() + "/args";
-    test::writeFile(o.programFolder() + "/Start.exe",
-                    "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$(dirname \"$0\")/args.tmp\"\n"
-                    "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args\"\n");
-    QFile::setPermissions(o.programFolder() + "/Start.exe", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    test::ContactStandIns contacts(o);
 
     o.press(button.toLatin1().constData());
     if (button == "em1") {
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(args), 20000);
-        QCOMPARE(test::readFile(args), QByteArray("mailto:") + text.toUtf8() + '\0');
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(contacts.args), 20000);
+        QCOMPARE(test::readFile(contacts.args), QByteArray("mailto:") + text.toUtf8() + '\0');
     } else {
-        QCOMPARE(received, QByteArray("ATDT,") + text.toUtf8() + '\r');
-        QCOMPARE(boxes.texts(), QStringList{o.message("telefon")});
+        QCOMPARE(contacts.received, QByteArray("ATDT,") + text.toUtf8() + '\r');
+        QCOMPARE(contacts.boxes.texts(), QStringList{o.message("telefon")});
     }
     QVERIFY2(o.log().isEmpty(), qPrintable(o.log()));
-    o.program().services().boxes = &o.boxes;
 }
 
 QTEST_MAIN(TestUgyekTabs)

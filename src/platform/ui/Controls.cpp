@@ -3,8 +3,11 @@
 #include "Form.h"
 
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
+#include <algorithm>
 #include <QPushButton>
 
 namespace ui {
@@ -46,6 +49,22 @@ QPushButton *designButton(QWidget *parent, const QString &name, const QString &t
 void placeTwips(QWidget *w, int left, int top, int width, int height)
 {
     w->setGeometry(twipsToPixelsX(left, w), twipsToPixelsY(top, w), twipsToPixelsX(width, w), twipsToPixelsY(height, w));
+}
+
+void centreInWorkArea(QWidget *form, double heightDivisor)
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+    QWidget *moved = sub ? static_cast<QWidget *>(sub) : form;
+    if (sub && sub->size() != form->size())
+        sub->resize(form->size());
+    QSize room;
+    if (sub && sub->parentWidget())
+        room = sub->parentWidget()->size();
+    else if (const QScreen *s = form->screen())
+        room = s->availableGeometry().size();
+    const int top = qRound(room.height() / 2.0 - moved->height() / heightDivisor);
+    const int left = qRound(room.width() / 2.0 - moved->width() / 2.0);
+    moved->move(std::max(0, left), std::max(0, top));
 }
 
 // The program's icon, drawn rather than shipped: a "K" on the main menu's dark cyan.

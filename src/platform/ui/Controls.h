@@ -25,4 +25,8 @@ QIcon programIcon();
 // Puts a control where the design gives it, in twips.
 void placeTwips(QWidget *w, int left, int top, int width, int height);
 
+// Centres a window (its sub-window in the frame) across the frame's work area, or the
+// screen: left = room / 2 - width / 2, top = room / 2 - height / heightDivisor.
+void centreInWorkArea(QWidget *form, double heightDivisor);
+
 } // namespace ui

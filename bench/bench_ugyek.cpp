@@ -164,8 +164,10 @@ int main(int argc, char *argv[])
     const double firstOpen = timeMs([&] { open(QString::fromLatin1(middle)); });
     const qint64 grown = residentBytes() - before;
     auto *names = frame.findChild<cases::ClientNames *>(QStringLiteral("ugyfelnevlista"));
-    report("first opening of a case (reads the 200 000 clients)", firstOpen,
-           timeMs([&] { straight.run(kCaseLookup, {middle}); straight.run(kClientList); }));
+    report("first opening of a case (reads the 200 000 clients)", firstOpen, timeMs([&] {
+               straight.run(kCaseLookup, {middle});
+               straight.run(kClientList);
+           }));
     std::printf("%-52s list %6.1f MB held, process grew %6.1f MB\n", "memory of the client list",
                 names->bytes() / 1048576.0, grown / 1048576.0);
 
@@ -197,12 +199,14 @@ int main(int argc, char *argv[])
     {
         std::vector<double> ms;
         for (int i = 0; i < kRuns; ++i) {
-            QTest::mouseClick(frame.window(QStringLiteral("Ugyek"), false)->findChild<QPushButton *>(QStringLiteral("g7")),
-                              Qt::LeftButton);
+            QTest::mouseClick(
+                frame.window(QStringLiteral("Ugyek"), false)->findChild<QPushButton *>(QStringLiteral("g7")),
+                Qt::LeftButton);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             ms.push_back(timeMs([&] { open(QString::fromLatin1(middle)); }));
         }
-        report("opening after \"Bezár\" (a new window)", median(ms), medianMs([&] { straight.run(kCaseLookup, {middle}); }));
+        report("opening after \"Bezár\" (a new window)", median(ms),
+               medianMs([&] { straight.run(kCaseLookup, {middle}); }));
     }
 
     // Activation: the five lists are refilled, each keeping its text.
@@ -253,7 +257,8 @@ int main(int argc, char *argv[])
                         {"type-ahead \"Kov\"", "Kov", QLatin1Char('v')},
                         {"type-ahead \"Kovq\", no name: the whole list", "Kovq", QLatin1Char('q')}};
     for (const Key &k : keys) {
-        const double ms = timeMs([&] { QTest::sendKeyEvent(QTest::Click, client, Qt::Key_unknown, QString(k.key), Qt::NoModifier); });
+        const double ms =
+            timeMs([&] { QTest::sendKeyEvent(QTest::Click, client, Qt::Key_unknown, QString(k.key), Qt::NoModifier); });
         const QByteArray prefix = k.prefix;
         report(k.what, ms, medianMs([&] {
                    straight.run("SELECT ukod FROM ugyfelek WHERE substr(unev1, 1, length(?1)) = ?1 COLLATE HU "
@@ -290,7 +295,8 @@ int main(int argc, char *argv[])
             w->findChild<QLineEdit *>(QStringLiteral("ugyszam"))->setText(QStringLiteral("8064/2010"));
             client->setEditText(QStringLiteral("Valaki"));
             w->findChild<core::LockableComboBox *>(QStringLiteral("ugytipus"))->setEditText(QStringLiteral("Büntető"));
-            w->findChild<core::LockableComboBox *>(QStringLiteral("ugyved"))->setEditText(QStringLiteral("Dr. Tóth Gábor"));
+            w->findChild<core::LockableComboBox *>(QStringLiteral("ugyved"))
+                ->setEditText(QStringLiteral("Dr. Tóth Gábor"));
             office.boxes.shown.clear();
             ms.push_back(timeMs([&] { press("g5"); }));
             if (office.boxes.shown.size() != 1)

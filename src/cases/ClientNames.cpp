@@ -60,7 +60,8 @@ ClientNames::Stamp ClientNames::stampOf(db::Database &d)
             Statement::fail(h);
         return sqlite3_column_int64(s.get(), 0);
     };
-    return Stamp{d.generation(), sqlite3_total_changes64(h), pragma("PRAGMA data_version"), pragma("PRAGMA schema_version")};
+    return Stamp{d.generation(), sqlite3_total_changes64(h), pragma("PRAGMA data_version"),
+                 pragma("PRAGMA schema_version")};
 }
 
 void ClientNames::fill(db::Database &d)

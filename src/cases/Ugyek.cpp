@@ -3,6 +3,7 @@
 #include "AddressEntry.h"
 #include "BoxText.h"
 #include "Captions.h"
+#include "CaseText.h"
 #include "Controls.h"
 #include "DateEntry.h"
 #include "ErrorLog.h"
@@ -10,7 +11,6 @@
 #include "Frame.h"
 #include "Keres.h"
 #include "LockableComboBox.h"
-#include "CaseText.h"
 #include "Program.h"
 
 #include <QApplication>
@@ -31,13 +31,14 @@ namespace {
 const QString kModule = QStringLiteral("UGYEK");
 
 // The columns the window writes, in the order it fills and writes them.
-const QStringList kColumns{
-    QStringLiteral("ugyszam"),     QStringLiteral("ugyfelkod"),   QStringLiteral("ugytipus"),    QStringLiteral("ugyved"),
-    QStringLiteral("kezdet"),      QStringLiteral("zaras"),       QStringLiteral("megjegyzes"),  QStringLiteral("ellnev"),
-    QStringLiteral("ellorszag"),   QStringLiteral("ellhely"),     QStringLiteral("ellutca"),     QStringLiteral("ellirsz"),
-    QStringLiteral("elltelefon"),  QStringLiteral("ellugyvnev"),  QStringLiteral("ellugyvorsz"), QStringLiteral("ellugyvhely"),
-    QStringLiteral("ellugyvutca"), QStringLiteral("ellugyvirsz"), QStringLiteral("ellugyvtel1"), QStringLiteral("ellugyvtel2"),
-    QStringLiteral("ellugyvfax"),  QStringLiteral("ellugyvemail"), QStringLiteral("feljegyzes")};
+const QStringList kColumns{QStringLiteral("ugyszam"),      QStringLiteral("ugyfelkod"),   QStringLiteral("ugytipus"),
+                           QStringLiteral("ugyved"),       QStringLiteral("kezdet"),      QStringLiteral("zaras"),
+                           QStringLiteral("megjegyzes"),   QStringLiteral("ellnev"),      QStringLiteral("ellorszag"),
+                           QStringLiteral("ellhely"),      QStringLiteral("ellutca"),     QStringLiteral("ellirsz"),
+                           QStringLiteral("elltelefon"),   QStringLiteral("ellugyvnev"),  QStringLiteral("ellugyvorsz"),
+                           QStringLiteral("ellugyvhely"),  QStringLiteral("ellugyvutca"), QStringLiteral("ellugyvirsz"),
+                           QStringLiteral("ellugyvtel1"),  QStringLiteral("ellugyvtel2"), QStringLiteral("ellugyvfax"),
+                           QStringLiteral("ellugyvemail"), QStringLiteral("feljegyzes")};
 
 // The remark column holds the first 250 characters of the box.
 constexpr int kRemarkLength = 250;
@@ -69,9 +70,11 @@ Ugyek::Ugyek(core::Program &program, core::Frame &frame)
     design();
     limitBoxes();
     m_veto = new ui::FocusVeto(this);
-    new core::AddressEntry(program, core::AddressBoxes{m_ellorszag, m_ellirsz, m_ellhely, m_helylista}, m_modositott, this,
-                     core::AddressErrorLog{kModule, QStringLiteral("ellirsz_lostfocus"), QStringLiteral("Ellhely_lostfocus")});
-    new core::AddressEntry(program, core::AddressBoxes{m_ellugyvorsz, m_ellugyvirsz, m_ellugyvhely, m_helylista2}, m_modositott, this);
+    new core::AddressEntry(
+        program, core::AddressBoxes{m_ellorszag, m_ellirsz, m_ellhely, m_helylista}, m_modositott, this,
+        core::AddressErrorLog{kModule, QStringLiteral("ellirsz_lostfocus"), QStringLiteral("Ellhely_lostfocus")});
+    new core::AddressEntry(program, core::AddressBoxes{m_ellugyvorsz, m_ellugyvirsz, m_ellugyvhely, m_helylista2},
+                           m_modositott, this);
     belockol();
 
     connect(m_g3, &QPushButton::clicked, this, &Ugyek::ujugy);
@@ -178,7 +181,8 @@ void Ugyek::activate()
             m_tabs->setTabText(i, ui::controlText(ui::control(this, QString::fromLatin1(caption[i]))));
         }
         // The sub-number boxes are named by the grid's headings.
-        const QList<QPair<QLineEdit *, const char *>> hints{{m_alszam, "sz30"}, {m_aldatum, "sz31"}, {m_almegjegyz, "sz32"}};
+        const QList<QPair<QLineEdit *, const char *>> hints{
+            {m_alszam, "sz30"}, {m_aldatum, "sz31"}, {m_almegjegyz, "sz32"}};
         for (const auto &[box, caption] : hints)
             box->setPlaceholderText(ui::controlText(ui::control(this, QString::fromLatin1(caption))));
         centre();
@@ -323,9 +327,11 @@ void Ugyek::ment()
                 setBoxText(box, stored);
         }
     } catch (const BadDate &bad) {
-        const QString label = ui::controlText(ui::control(this, bad.box == m_kezdet ? QStringLiteral("sz7") : QStringLiteral("sz27")));
+        const QString label =
+            ui::controlText(ui::control(this, bad.box == m_kezdet ? QStringLiteral("sz7") : QStringLiteral("sz27")));
         const QString text = ui::dateRefusalText(label, core::uzenet(m_program, QStringLiteral("hibasadat")));
-        core::hibanaplo(m_program, kModule, QStringLiteral("g5"), text + QStringLiteral(": \"") + bad.box->text() + QLatin1Char('"'));
+        core::hibanaplo(m_program, kModule, QStringLiteral("g5"),
+                        text + QStringLiteral(": \"") + bad.box->text() + QLatin1Char('"'));
         m_program.boxes().show(ui::BoxStyle::Information, text);
         return;
     } catch (const db::DbError &e) {
@@ -371,7 +377,8 @@ void Ugyek::torol()
 {
     if (!granted(9))
         return;
-    if (m_program.boxes().show(ui::BoxStyle::Confirmation, core::uzenet(m_program, QStringLiteral("torol"))) != ui::Answer::Yes)
+    if (m_program.boxes().show(ui::BoxStyle::Confirmation, core::uzenet(m_program, QStringLiteral("torol"))) !=
+        ui::Answer::Yes)
         return;
     // A blank window shows no case: nothing to delete.
     if (m_shown.isEmpty())

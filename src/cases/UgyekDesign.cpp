@@ -37,7 +37,10 @@ constexpr int kTabTop = 3240, kTabHeight = 4800;
 constexpr int kButtonsTop = 8220;
 // On the tab pages.
 constexpr int kPageLabel = 120, kPageLabelWidth = 1800, kPageBox = 1980;
-constexpr int pageRow(int n) { return 240 + n * 420; }
+constexpr int pageRow(int n)
+{
+    return 240 + n * 420;
+}
 
 QLineEdit *windowLabel(QWidget *parent, const char *name, const char *text)
 {
@@ -127,10 +130,11 @@ void Ugyek::design()
     designButtons();
     designFocusOrder();
 
-    m_lockSet = {m_ugyszam,    m_ugyfelnev, m_ugytipus,    m_ugyved,      m_kezdet,      m_zaras,       m_megjegyzes,
-                 m_ellnev,     m_elltelefon, m_ellorszag,  m_ellhely,     m_ellutca,     m_ellirsz,     m_ellugyvnev,
-                 m_ellugyvorsz, m_ellugyvirsz, m_ellugyvhely, m_ellugyvutca, m_ellugyvtel1, m_ellugyvtel2, m_ellugyvfax,
-                 m_ellugyvemail, m_feljegyzes, m_alszam,   m_aldatum,     m_almegjegyz};
+    m_lockSet = {m_ugyszam,     m_ugyfelnev,   m_ugytipus,    m_ugyved,       m_kezdet,      m_zaras,
+                 m_megjegyzes,  m_ellnev,      m_elltelefon,  m_ellorszag,    m_ellhely,     m_ellutca,
+                 m_ellirsz,     m_ellugyvnev,  m_ellugyvorsz, m_ellugyvirsz,  m_ellugyvhely, m_ellugyvutca,
+                 m_ellugyvtel1, m_ellugyvtel2, m_ellugyvfax,  m_ellugyvemail, m_feljegyzes,  m_alszam,
+                 m_aldatum,     m_almegjegyz};
     setFixedSize(ui::twipsToPixelsX(kWidth, this), ui::twipsToPixelsY(kHeight, this));
 }
 
@@ -206,12 +210,10 @@ void Ugyek::designOpponent(QWidget *page)
         const char *name, *label, *text;
         int width;
     };
-    const Row rows[] = {{&m_ellnev, "ellnev", "sz10", "Ellenfél neve:", 4800},
-                        {&m_elltelefon, "elltelefon", "sz11", "Telefon:", 2400},
-                        {nullptr, "ellorszag", "sz12", "Ország:", 3000},
-                        {&m_ellirsz, "ellirsz", "sz15", "IRSZ:", 1200},
-                        {&m_ellhely, "ellhely", "sz13", "Hely:", 4800},
-                        {&m_ellutca, "ellutca", "sz14", "Utca:", 4800}};
+    const Row rows[] = {
+        {&m_ellnev, "ellnev", "sz10", "Ellenfél neve:", 4800}, {&m_elltelefon, "elltelefon", "sz11", "Telefon:", 2400},
+        {nullptr, "ellorszag", "sz12", "Ország:", 3000},       {&m_ellirsz, "ellirsz", "sz15", "IRSZ:", 1200},
+        {&m_ellhely, "ellhely", "sz13", "Hely:", 4800},        {&m_ellutca, "ellutca", "sz14", "Utca:", 4800}};
     for (int i = 0; i < int(std::size(rows)); ++i) {
         const Row &r = rows[i];
         ui::placeTwips(pageLabel(page, r.label, r.text), kPageLabel, pageRow(i), kPageLabelWidth, kRow);
@@ -343,14 +345,14 @@ void Ugyek::designFocusOrder()
     // Label boxes, g10, g11 and g12 are no tab stops; a click still reaches the buttons.
     for (QPushButton *b : {m_g10, m_g11, m_g12})
         b->setFocusPolicy(Qt::ClickFocus);
-    const QList<QWidget *> order{m_ugyszam,     m_ugyfelnev,   m_ugytipus,    m_ugyved,      m_kezdet,      m_zaras,
-                                 m_megjegyzes,  m_tabs,        m_ellnev,      m_elltelefon,  m_ellorszag,   m_g13,
-                                 m_ellirsz,     m_helylista,   m_ellhely,     m_ellutca,     m_ellugyvnev,  m_ellugyvorsz,
-                                 m_g14,         m_ellugyvirsz, m_helylista2,  m_ellugyvhely, m_ellugyvutca, m_ellugyvtel1,
-                                 m_ellugyvtel2, m_ellugyvfax,  m_ellugyvemail, m_g3,        m_g4,          m_g5,
-                                 m_g6,          m_g7,          m_Tg1,         m_Tg2,         m_em1,         m_feljegyzes,
-                                 m_g8,          m_g9,          m_alszam,      m_aldatum,     m_almegjegyz,  m_g1,
-                                 m_grid};
+    const QList<QWidget *> order{
+        m_ugyszam,     m_ugyfelnev,   m_ugytipus,    m_ugyved,      m_kezdet,     m_zaras,        m_megjegyzes,
+        m_tabs,        m_ellnev,      m_elltelefon,  m_ellorszag,   m_g13,        m_ellirsz,      m_helylista,
+        m_ellhely,     m_ellutca,     m_ellugyvnev,  m_ellugyvorsz, m_g14,        m_ellugyvirsz,  m_helylista2,
+        m_ellugyvhely, m_ellugyvutca, m_ellugyvtel1, m_ellugyvtel2, m_ellugyvfax, m_ellugyvemail, m_g3,
+        m_g4,          m_g5,          m_g6,          m_g7,          m_Tg1,        m_Tg2,          m_em1,
+        m_feljegyzes,  m_g8,          m_g9,          m_alszam,      m_aldatum,    m_almegjegyz,   m_g1,
+        m_grid};
     for (int i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -364,27 +366,26 @@ void Ugyek::limitBoxes()
             if (const int size = m_program.textSize(table, column, 0); size > 0)
                 ui::setColumnLimit(target, size);
     };
-    limit(QStringLiteral("ugyek"),
-          {{QStringLiteral("ugyszam"), m_ugyszam},
-           {QStringLiteral("ugytipus"), m_ugytipus->lineEdit()},
-           {QStringLiteral("ugyved"), m_ugyved->lineEdit()},
-           {QStringLiteral("kezdet"), m_kezdet},
-           {QStringLiteral("zaras"), m_zaras},
-           {QStringLiteral("ellnev"), m_ellnev},
-           {QStringLiteral("ellorszag"), m_ellorszag->lineEdit()},
-           {QStringLiteral("ellhely"), m_ellhely},
-           {QStringLiteral("ellutca"), m_ellutca},
-           {QStringLiteral("ellirsz"), m_ellirsz},
-           {QStringLiteral("elltelefon"), m_elltelefon},
-           {QStringLiteral("ellugyvnev"), m_ellugyvnev},
-           {QStringLiteral("ellugyvorsz"), m_ellugyvorsz->lineEdit()},
-           {QStringLiteral("ellugyvhely"), m_ellugyvhely},
-           {QStringLiteral("ellugyvutca"), m_ellugyvutca},
-           {QStringLiteral("ellugyvirsz"), m_ellugyvirsz},
-           {QStringLiteral("ellugyvtel1"), m_ellugyvtel1},
-           {QStringLiteral("ellugyvtel2"), m_ellugyvtel2},
-           {QStringLiteral("ellugyvfax"), m_ellugyvfax},
-           {QStringLiteral("ellugyvemail"), m_ellugyvemail}});
+    limit(QStringLiteral("ugyek"), {{QStringLiteral("ugyszam"), m_ugyszam},
+                                    {QStringLiteral("ugytipus"), m_ugytipus->lineEdit()},
+                                    {QStringLiteral("ugyved"), m_ugyved->lineEdit()},
+                                    {QStringLiteral("kezdet"), m_kezdet},
+                                    {QStringLiteral("zaras"), m_zaras},
+                                    {QStringLiteral("ellnev"), m_ellnev},
+                                    {QStringLiteral("ellorszag"), m_ellorszag->lineEdit()},
+                                    {QStringLiteral("ellhely"), m_ellhely},
+                                    {QStringLiteral("ellutca"), m_ellutca},
+                                    {QStringLiteral("ellirsz"), m_ellirsz},
+                                    {QStringLiteral("elltelefon"), m_elltelefon},
+                                    {QStringLiteral("ellugyvnev"), m_ellugyvnev},
+                                    {QStringLiteral("ellugyvorsz"), m_ellugyvorsz->lineEdit()},
+                                    {QStringLiteral("ellugyvhely"), m_ellugyvhely},
+                                    {QStringLiteral("ellugyvutca"), m_ellugyvutca},
+                                    {QStringLiteral("ellugyvirsz"), m_ellugyvirsz},
+                                    {QStringLiteral("ellugyvtel1"), m_ellugyvtel1},
+                                    {QStringLiteral("ellugyvtel2"), m_ellugyvtel2},
+                                    {QStringLiteral("ellugyvfax"), m_ellugyvfax},
+                                    {QStringLiteral("ellugyvemail"), m_ellugyvemail}});
     limit(QStringLiteral("ugyfelek"), {{QStringLiteral("unev1"), m_ugyfelnev->lineEdit()}});
     limit(QStringLiteral("alszamok"), {{QStringLiteral("alugyszam"), m_alszam},
                                        {QStringLiteral("aldatum"), m_aldatum},

@@ -83,8 +83,10 @@ void Ugyek::listatolt()
             throw;
         }
         putClientName(client);
-        refillKeepingText(m_ugyved, column(*d, QStringLiteral("select * from Ugyvedek order by ugyvednev"), QStringLiteral("ugyvednev")));
-        refillKeepingText(m_ugytipus, column(*d, QStringLiteral("select * from Tipusok order by tipus"), QStringLiteral("tipus")));
+        refillKeepingText(m_ugyved, column(*d, QStringLiteral("select * from Ugyvedek order by ugyvednev"),
+                                           QStringLiteral("ugyvednev")));
+        refillKeepingText(m_ugytipus,
+                          column(*d, QStringLiteral("select * from Tipusok order by tipus"), QStringLiteral("tipus")));
         const QStringList countries =
             column(*d, QStringLiteral("select * from Orszagok order by orszagnev"), QStringLiteral("orszagnev"));
         refillKeepingText(m_ellorszag, countries);

@@ -36,7 +36,8 @@ void Ugyek::storeNew(db::Database &d, const QMap<QString, QVariant> &values)
         marks << QStringLiteral("?");
         bound << it.value();
     }
-    d.execute(db::Query(QStringLiteral("INSERT INTO ugyek (%1) VALUES (%2)").arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+    d.execute(db::Query(QStringLiteral("INSERT INTO ugyek (%1) VALUES (%2)")
+                            .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                         bound));
     m_shown = db::RowSnapshot::read(d, kTable, kKey, values.value(kKey));
 }

@@ -1,8 +1,8 @@
 #include "Ugyek.h"
 
 #include "BoxText.h"
-#include "CaseText.h"
 #include "Captions.h"
+#include "CaseText.h"
 #include "DateEntry.h"
 #include "Emailkuld.h"
 #include "ErrorLog.h"
@@ -123,7 +123,8 @@ void Ugyek::refreshSubNumbers()
     m_timer1->stop();
     try {
         if (m_adodc1 && m_program.database()) {
-            m_adodc1->setQuery(db::Query(QStringLiteral("SELECT * FROM alszamok WHERE fougyszam = ?"), {m_ugyszam->text()}));
+            m_adodc1->setQuery(
+                db::Query(QStringLiteral("SELECT * FROM alszamok WHERE fougyszam = ?"), {m_ugyszam->text()}));
             gridoszlopok();
         } else {
             bindSubNumbers(m_ugyszam->text());

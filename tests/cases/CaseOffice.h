@@ -33,7 +33,8 @@ struct CaseOffice : ClientOffice {
             marks << QStringLiteral("?");
             values << it.value();
         }
-        db().execute(db::Query(QStringLiteral("INSERT INTO ugyek (%1) VALUES (%2)").arg(columns.join(','), marks.join(',')), values));
+        db().execute(db::Query(
+            QStringLiteral("INSERT INTO ugyek (%1) VALUES (%2)").arg(columns.join(','), marks.join(',')), values));
     }
     void addSubNumber(const QString &fougyszam, const QString &alugyszam)
     {
@@ -56,7 +57,8 @@ struct CaseOffice : ClientOffice {
     {
         QStringList out;
         for (const QVariantList &r :
-             db().select(db::Query("SELECT alugyszam FROM alszamok WHERE fougyszam = ? ORDER BY rowid", {fougyszam})).rows)
+             db().select(db::Query("SELECT alugyszam FROM alszamok WHERE fougyszam = ? ORDER BY rowid", {fougyszam}))
+                 .rows)
             out << r.value(0).toString();
         return out;
     }
@@ -155,10 +157,10 @@ struct CaseOffice : ClientOffice {
 };
 
 // The 26 boxes the window locks and unlocks together.
-inline const QStringList kLockSet{"ugyszam",     "ugyfelnev",   "ugytipus",    "ugyved",      "kezdet",      "zaras",
-                                  "megjegyzes",  "ellnev",      "elltelefon",  "ellorszag",   "ellhely",     "ellutca",
-                                  "ellirsz",     "ellugyvnev",  "ellugyvorsz", "ellugyvirsz", "ellugyvhely", "ellugyvutca",
-                                  "ellugyvtel1", "ellugyvtel2", "ellugyvfax",  "ellugyvemail", "feljegyzes", "alszam",
-                                  "aldatum",     "almegjegyz"};
+inline const QStringList kLockSet{
+    "ugyszam",      "ugyfelnev",   "ugytipus",    "ugyved",      "kezdet",      "zaras",       "megjegyzes",
+    "ellnev",       "elltelefon",  "ellorszag",   "ellhely",     "ellutca",     "ellirsz",     "ellugyvnev",
+    "ellugyvorsz",  "ellugyvirsz", "ellugyvhely", "ellugyvutca", "ellugyvtel1", "ellugyvtel2", "ellugyvfax",
+    "ellugyvemail", "feljegyzes",  "alszam",      "aldatum",     "almegjegyz"};
 
 } // namespace test

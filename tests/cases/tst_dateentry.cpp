@@ -129,14 +129,22 @@ void TestDateEntry::mask_data()
 {
     QTest::addColumn<QString>("keys"); // "<" Backspace, "^" Home
     QTest::addColumn<QString>("shown");
-    QTest::newRow("eight digits") << "20240506" << "2024.05.06";
-    QTest::newRow("a point after the mask's is taken back") << "2024." << "2024.";
-    QTest::newRow("a letter at the end goes") << "2024x" << "2024.";
-    QTest::newRow("a letter in the middle stays") << "2024.05^x" << "x2024.05";
-    QTest::newRow("slashes in the fifth and eighth place") << "2024</05</06" << "2024/05/06";
-    QTest::newRow("a point in the seventh place goes") << "20240." << "2024.0";
-    QTest::newRow("digits past the tenth stay") << "2024050612" << "2024.05.0612";
-    QTest::newRow("Backspace runs no mask") << "2024<" << "2024";
+    QTest::newRow("eight digits") << "20240506"
+                                  << "2024.05.06";
+    QTest::newRow("a point after the mask's is taken back") << "2024."
+                                                            << "2024.";
+    QTest::newRow("a letter at the end goes") << "2024x"
+                                              << "2024.";
+    QTest::newRow("a letter in the middle stays") << "2024.05^x"
+                                                  << "x2024.05";
+    QTest::newRow("slashes in the fifth and eighth place") << "2024</05</06"
+                                                           << "2024/05/06";
+    QTest::newRow("a point in the seventh place goes") << "20240."
+                                                       << "2024.0";
+    QTest::newRow("digits past the tenth stay") << "2024050612"
+                                                << "2024.05.0612";
+    QTest::newRow("Backspace runs no mask") << "2024<"
+                                            << "2024";
 }
 
 void TestDateEntry::mask()
@@ -154,10 +162,14 @@ void TestDateEntry::leavingAGoodDate_data()
     QTest::addColumn<Leave>("how");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("Tab, the last day taken") << Leave::Tab << "20990101" << "2099.01.01";
-    QTest::newRow("Enter, month 13") << Leave::Enter << "20241301" << "2025.01.01";
-    QTest::newRow("click, slashes") << Leave::ClickBox << "2024</05</06" << "2024.05.06";
-    QTest::newRow("Shift+Tab, closing point") << Leave::Backtab << "2024123" << "2024.12.03";
+    QTest::newRow("Tab, the last day taken") << Leave::Tab << "20990101"
+                                             << "2099.01.01";
+    QTest::newRow("Enter, month 13") << Leave::Enter << "20241301"
+                                     << "2025.01.01";
+    QTest::newRow("click, slashes") << Leave::ClickBox << "2024</05</06"
+                                    << "2024.05.06";
+    QTest::newRow("Shift+Tab, closing point") << Leave::Backtab << "2024123"
+                                              << "2024.12.03";
 }
 
 void TestDateEntry::leavingAGoodDate()
@@ -214,10 +226,18 @@ void TestDateEntry::textWithoutADate_data()
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("kept");
     QTest::addColumn<Leave>("how");
-    QTest::newRow("start: year only") << "kezdet" << "2024" << "2024" << Leave::Tab;
-    QTest::newRow("start: year and month, by a click") << "kezdet" << "202405" << "2024.05" << Leave::ClickBox;
-    QTest::newRow("end: year only, Enter") << "zaras" << "2024" << "2024" << Leave::Enter;
-    QTest::newRow("end: a letter in the middle") << "zaras" << "2024.05^x" << "x2024.05" << Leave::Tab;
+    QTest::newRow("start: year only") << "kezdet"
+                                      << "2024"
+                                      << "2024" << Leave::Tab;
+    QTest::newRow("start: year and month, by a click") << "kezdet"
+                                                       << "202405"
+                                                       << "2024.05" << Leave::ClickBox;
+    QTest::newRow("end: year only, Enter") << "zaras"
+                                           << "2024"
+                                           << "2024" << Leave::Enter;
+    QTest::newRow("end: a letter in the middle") << "zaras"
+                                                 << "2024.05^x"
+                                                 << "x2024.05" << Leave::Tab;
 }
 
 // A text that gives no date: the message alone, and the focus comes back to the box with
@@ -243,10 +263,14 @@ void TestDateEntry::whatIsNotChecked_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("locked");
-    QTest::newRow("closing date of one character") << "zaras" << "2" << false;
-    QTest::newRow("closing date, stored empty") << "zaras" << " " << false;
-    QTest::newRow("start date, stored empty") << "kezdet" << " " << false;
-    QTest::newRow("a locked box with an odd stored date") << "kezdet" << "2024" << true;
+    QTest::newRow("closing date of one character") << "zaras"
+                                                   << "2" << false;
+    QTest::newRow("closing date, stored empty") << "zaras"
+                                                << " " << false;
+    QTest::newRow("start date, stored empty") << "kezdet"
+                                              << " " << false;
+    QTest::newRow("a locked box with an odd stored date") << "kezdet"
+                                                          << "2024" << true;
 }
 
 void TestDateEntry::whatIsNotChecked()

@@ -40,20 +40,33 @@ struct Office : CaseOffice {
     void addFullCase(const QString &ugyszam)
     {
         addCase(ugyszam, kiss,
-                {{"ugytipus", "Polgári"},         {"ugyved", "Dr. Szabó Ákos"},    {"kezdet", "2024.01.15"},
-                 {"zaras", " "},                  {"megjegyzes", "Első megjegyzés"}, {"ellnev", "Ellen Fél"},
-                 {"ellorszag", "Ausztria"},       {"ellhely", "Wien"},             {"ellutca", "Ring 1."},
-                 {"ellirsz", "1010"},             {"elltelefon", "+43 1 111"},     {"ellugyvnev", "Dr. Gegner"},
-                 {"ellugyvorsz", "Magyarország"}, {"ellugyvhely", "Budapest"},     {"ellugyvutca", "Váci út 2."},
-                 {"ellugyvirsz", "1052"},         {"ellugyvtel1", "06 1 222"},     {"ellugyvtel2", "06 30 333"},
-                 {"ellugyvfax", "06 1 444"},      {"ellugyvemail", "gegner@example.at"},
+                {{"ugytipus", "Polgári"},
+                 {"ugyved", "Dr. Szabó Ákos"},
+                 {"kezdet", "2024.01.15"},
+                 {"zaras", " "},
+                 {"megjegyzes", "Első megjegyzés"},
+                 {"ellnev", "Ellen Fél"},
+                 {"ellorszag", "Ausztria"},
+                 {"ellhely", "Wien"},
+                 {"ellutca", "Ring 1."},
+                 {"ellirsz", "1010"},
+                 {"elltelefon", "+43 1 111"},
+                 {"ellugyvnev", "Dr. Gegner"},
+                 {"ellugyvorsz", "Magyarország"},
+                 {"ellugyvhely", "Budapest"},
+                 {"ellugyvutca", "Váci út 2."},
+                 {"ellugyvirsz", "1052"},
+                 {"ellugyvtel1", "06 1 222"},
+                 {"ellugyvtel2", "06 30 333"},
+                 {"ellugyvfax", "06 1 444"},
+                 {"ellugyvemail", "gegner@example.at"},
                  {"feljegyzes", "Jegyzet"}});
     }
 };
 
-const QStringList kFieldBoxes{"ugyszam",     "ugytipus",    "ugyved",      "kezdet",      "zaras",      "megjegyzes",
-                              "ellnev",      "ellorszag",   "ellhely",     "ellutca",     "ellirsz",    "elltelefon",
-                              "ellugyvnev",  "ellugyvorsz", "ellugyvhely", "ellugyvutca", "ellugyvirsz", "ellugyvtel1",
+const QStringList kFieldBoxes{"ugyszam",     "ugytipus",    "ugyved",       "kezdet",      "zaras",       "megjegyzes",
+                              "ellnev",      "ellorszag",   "ellhely",      "ellutca",     "ellirsz",     "elltelefon",
+                              "ellugyvnev",  "ellugyvorsz", "ellugyvhely",  "ellugyvutca", "ellugyvirsz", "ellugyvtel1",
                               "ellugyvtel2", "ellugyvfax",  "ellugyvemail", "feljegyzes"};
 
 } // namespace
@@ -109,8 +122,8 @@ void TestUgyek::designState()
     QCOMPARE(o.buttons(), QStringLiteral("EEdE"));
     QVERIFY(o.c<QPushButton>("g7")->isEnabled());
     QCOMPARE(o.plusShown(), QStringList());
-    for (const char *hidden : {"hivo", "ugyfelkod", "sz24", "sz25", "sz28", "sz29", "sz30", "sz31", "sz32", "helylista",
-                               "helylista2"})
+    for (const char *hidden :
+         {"hivo", "ugyfelkod", "sz24", "sz25", "sz28", "sz29", "sz30", "sz31", "sz32", "helylista", "helylista2"})
         QVERIFY2(o.c<QWidget>(hidden)->isHidden(), hidden);
     QCOMPARE(w->hivo(), QString());
     QCOMPARE(o.tabs()->currentIndex(), 0);
@@ -141,11 +154,11 @@ void TestUgyek::focusOrderOfTheFirstTab()
         QWidget *f = QApplication::focusWidget();
         // The tab control takes the focus on its tab bar.
         order << (o.tabs()->isAncestorOf(f) && !o.tabs()->currentWidget()->isAncestorOf(f) ? QStringLiteral("SSTab1")
-                                                                                             : f->objectName());
+                                                                                           : f->objectName());
     }
-    QCOMPARE(order, (QStringList{"ugyszam", "ugyfelnev", "ugytipus", "ugyved", "kezdet", "zaras", "megjegyzes", "SSTab1",
-                                 "ellnev", "elltelefon", "ellorszag", "ellirsz", "ellhely", "ellutca", "g3", "g4", "g6",
-                                 "g7", "ugyszam"}));
+    QCOMPARE(order, (QStringList{"ugyszam", "ugyfelnev", "ugytipus", "ugyved", "kezdet", "zaras", "megjegyzes",
+                                 "SSTab1", "ellnev", "elltelefon", "ellorszag", "ellirsz", "ellhely", "ellutca", "g3",
+                                 "g4", "g6", "g7", "ugyszam"}));
 }
 
 void TestUgyek::fillShowsTheCase()
@@ -158,10 +171,28 @@ void TestUgyek::fillShowsTheCase()
     QStringList shown;
     for (const QString &b : kFieldBoxes)
         shown << o.text(b.toLatin1().constData());
-    QCOMPARE(shown, (QStringList{"1/2024", "Polgári", "Dr. Szabó Ákos", "2024.01.15", " ", "Első megjegyzés", "Ellen Fél",
-                                 "Ausztria", "Wien", "Ring 1.", "1010", "+43 1 111", "Dr. Gegner", "Magyarország",
-                                 "Budapest", "Váci út 2.", "1052", "06 1 222", "06 30 333", "06 1 444",
-                                 "gegner@example.at", "Jegyzet"}));
+    QCOMPARE(shown, (QStringList{"1/2024",
+                                 "Polgári",
+                                 "Dr. Szabó Ákos",
+                                 "2024.01.15",
+                                 " ",
+                                 "Első megjegyzés",
+                                 "Ellen Fél",
+                                 "Ausztria",
+                                 "Wien",
+                                 "Ring 1.",
+                                 "1010",
+                                 "+43 1 111",
+                                 "Dr. Gegner",
+                                 "Magyarország",
+                                 "Budapest",
+                                 "Váci út 2.",
+                                 "1052",
+                                 "06 1 222",
+                                 "06 30 333",
+                                 "06 1 444",
+                                 "gegner@example.at",
+                                 "Jegyzet"}));
     QCOMPARE(o.text("ugyfelnev"), QStringLiteral("Kiss Anna"));
     QCOMPARE(o.text("ugyfelkod"), QString::number(o.kiss));
 
@@ -367,13 +398,34 @@ void TestUgyek::datesOnSave_data()
     QTest::addColumn<QString>("zaras");
     QTest::addColumn<QString>("storedKezdet"); // empty: the save fails
     QTest::addColumn<QString>("storedZaras");
-    QTest::newRow("month 13 rolls over") << "2024.13.01" << "2025.02.30" << "2025.01.01" << "2025.03.02";
-    QTest::newRow("leap year") << "2024.02.30" << "2024.03.00" << "2024.03.01" << "2024.02.29";
-    QTest::newRow("a space and an empty box") << " " << "" << " " << " ";
-    QTest::newRow("two-digit year") << "0024.05.06" << "0030.01.01" << "2024.05.06" << "1930.01.01";
-    QTest::newRow("slashes") << "2024/05/06" << " " << "2024.05.06" << " ";
-    QTest::newRow("year only fails") << "2024" << " " << "" << "";
-    QTest::newRow("a letter in the closing date fails") << "2024.05.06" << "2024.x5.06" << "" << "";
+    QTest::newRow("month 13 rolls over") << "2024.13.01"
+                                         << "2025.02.30"
+                                         << "2025.01.01"
+                                         << "2025.03.02";
+    QTest::newRow("leap year") << "2024.02.30"
+                               << "2024.03.00"
+                               << "2024.03.01"
+                               << "2024.02.29";
+    QTest::newRow("a space and an empty box") << " "
+                                              << ""
+                                              << " "
+                                              << " ";
+    QTest::newRow("two-digit year") << "0024.05.06"
+                                    << "0030.01.01"
+                                    << "2024.05.06"
+                                    << "1930.01.01";
+    QTest::newRow("slashes") << "2024/05/06"
+                             << " "
+                             << "2024.05.06"
+                             << " ";
+    QTest::newRow("year only fails") << "2024"
+                                     << " "
+                                     << ""
+                                     << "";
+    QTest::newRow("a letter in the closing date fails") << "2024.05.06"
+                                                        << "2024.x5.06"
+                                                        << ""
+                                                        << "";
 }
 
 // The save builds each date anew from its pieces; a box that gives no date stops it.
@@ -413,7 +465,8 @@ void TestUgyek::remarkKeepsItsFirst250Characters()
     o.openNewCase();
     o.fillRequired("9/2024", o.kiss, "Kiss Anna");
     // The 250th character lies outside the first plane: it is kept whole.
-    const QString remark = QString(249, QLatin1Char('r')) + QStringLiteral("\U0001F600") + QString(50, QLatin1Char('s'));
+    const QString remark =
+        QString(249, QLatin1Char('r')) + QStringLiteral("\U0001F600") + QString(50, QLatin1Char('s'));
     o.setBoxText(o.c<QWidget>("megjegyzes"), remark);
     o.press("g5");
     QVERIFY2(o.boxes.shown.isEmpty(), qPrintable(o.boxes.texts().join('|')));
@@ -582,10 +635,18 @@ void TestUgyek::databaseErrorKeepsTheInput_data()
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("event");
     QTest::addColumn<QString>("table");
-    QTest::newRow("new case") << "g3" << "INSERT" << "ugyek";
-    QTest::newRow("changed case") << "g4" << "UPDATE" << "ugyek";
-    QTest::newRow("delete") << "" << "DELETE" << "ugyek";
-    QTest::newRow("delete, its sub-numbers refused") << "" << "DELETE" << "alszamok";
+    QTest::newRow("new case") << "g3"
+                              << "INSERT"
+                              << "ugyek";
+    QTest::newRow("changed case") << "g4"
+                                  << "UPDATE"
+                                  << "ugyek";
+    QTest::newRow("delete") << ""
+                            << "DELETE"
+                            << "ugyek";
+    QTest::newRow("delete, its sub-numbers refused") << ""
+                                                     << "DELETE"
+                                                     << "alszamok";
 }
 
 void TestUgyek::databaseErrorKeepsTheInput()
@@ -610,7 +671,8 @@ void TestUgyek::databaseErrorKeepsTheInput()
     }
     QCOMPARE(o.boxes.shown.last().style, ui::BoxStyle::PlatformError);
     QVERIFY2(o.boxes.shown.last().text.contains(table + " is read-only"), qPrintable(o.boxes.shown.last().text));
-    QVERIFY2(o.log().contains(QStringLiteral("Modul: UGYEK ** Helye: ") + (edit.isEmpty() ? "g6" : "g5")), qPrintable(o.log()));
+    QVERIFY2(o.log().contains(QStringLiteral("Modul: UGYEK ** Helye: ") + (edit.isEmpty() ? "g6" : "g5")),
+             qPrintable(o.log()));
     // The stored rows are as they were.
     QCOMPARE(o.caseCount(), 1);
     QCOMPARE(o.caseRow("1/2024").value("ellnev").toString(), QStringLiteral("Ellen Fél"));
@@ -637,10 +699,11 @@ void TestUgyek::anotherWorkstationBetweenFillAndSave_data()
     QTest::addColumn<QString>("elsewhere");
     QTest::addColumn<QString>("action"); // "g5" save, "g6" delete
     QTest::newRow("changed, then saved here") << "UPDATE ugyek SET ellnev = 'Másik gép' WHERE ugyszam = '1/2024'"
-                                             << "g5";
+                                              << "g5";
     QTest::newRow("only the letter case changed") << "UPDATE ugyek SET ugytipus = 'POLGÁRI' WHERE ugyszam = '1/2024'"
                                                   << "g5";
-    QTest::newRow("deleted, then saved here") << "DELETE FROM ugyek WHERE ugyszam = '1/2024'" << "g5";
+    QTest::newRow("deleted, then saved here") << "DELETE FROM ugyek WHERE ugyszam = '1/2024'"
+                                              << "g5";
     QTest::newRow("changed, then deleted here") << "UPDATE ugyek SET ellnev = 'Másik gép' WHERE ugyszam = '1/2024'"
                                                 << "g6";
 }
@@ -744,7 +807,8 @@ void TestUgyek::boxesTakeTheirColumnsCharacters()
     QTest::sendKeyEvent(QTest::Click, o.c("ugyszam"), Qt::Key_unknown, QStringLiteral("\U0001F600"), Qt::NoModifier);
     QCOMPARE(o.text("ugyszam"), QStringLiteral("12345678\U0001F600"));
     QApplication::clipboard()->setText(QString(5000, QLatin1Char('x')));
-    for (const auto &[name, size] : QList<QPair<const char *, int>>{{"ellnev", 50}, {"elltelefon", 30}, {"ellugyvemail", 100}}) {
+    for (const auto &[name, size] :
+         QList<QPair<const char *, int>>{{"ellnev", 50}, {"elltelefon", 30}, {"ellugyvemail", 100}}) {
         o.focus(o.c(name));
         QTest::keyClick(o.c(name), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(o.text(name).size(), size);

@@ -165,11 +165,21 @@ void TestUgyekLists::clientChoice_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("client"); // the code the box leaves behind
-    QTest::newRow("a shown case, the box passed through") << true << "" << "Kiss Anna" << "kiss";
-    QTest::newRow("a prefix chooses the first client it fits") << false << "na" << "Nagy Béla" << "nagy";
-    QTest::newRow("letter case ignored, accents kept") << false << "ÁC" << "Ács Béla" << "acs";
-    QTest::newRow("a shown case, another client typed") << true << "Z" << "Zoltán Kft." << "zoltan";
-    QTest::newRow("an empty box changes nothing") << false << "" << "" << "none";
+    QTest::newRow("a shown case, the box passed through") << true << ""
+                                                          << "Kiss Anna"
+                                                          << "kiss";
+    QTest::newRow("a prefix chooses the first client it fits") << false << "na"
+                                                               << "Nagy Béla"
+                                                               << "nagy";
+    QTest::newRow("letter case ignored, accents kept") << false << "ÁC"
+                                                       << "Ács Béla"
+                                                       << "acs";
+    QTest::newRow("a shown case, another client typed") << true << "Z"
+                                                        << "Zoltán Kft."
+                                                        << "zoltan";
+    QTest::newRow("an empty box changes nothing") << false << ""
+                                                  << ""
+                                                  << "none";
 }
 
 void TestUgyekLists::clientChoice()
@@ -179,7 +189,8 @@ void TestUgyekLists::clientChoice()
     QFETCH(QString, shown);
     QFETCH(QString, client);
     Office o;
-    const QMap<QString, qint64> codes{{"kiss", o.kiss}, {"nagy", o.nagy}, {"acs", o.acs}, {"zoltan", o.zoltan}, {"none", 0}};
+    const QMap<QString, qint64> codes{
+        {"kiss", o.kiss}, {"nagy", o.nagy}, {"acs", o.acs}, {"zoltan", o.zoltan}, {"none", 0}};
     if (shownCase) {
         o.addCase("1/2024", o.kiss, {{"ugytipus", "Polgári"}, {"ugyved", "Dr. Szabó Ákos"}});
         o.openCase("1/2024");
@@ -326,11 +337,26 @@ void TestUgyekLists::listPlusButtons_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("mode"); // empty: the editor is not opened
-    QTest::newRow("case type") << "g11" << "ugytipus" << "" << "21";
-    QTest::newRow("case type, a space is not empty") << "g11" << "ugytipus" << " " << "";
-    QTest::newRow("opponent's country") << "g13" << "ellorszag" << "" << "11";
-    QTest::newRow("opposing lawyer's country") << "g14" << "ellugyvorsz" << "" << "12";
-    QTest::newRow("opposing lawyer's country, filled") << "g14" << "ellugyvorsz" << "Ausztria" << "";
+    QTest::newRow("case type") << "g11"
+                               << "ugytipus"
+                               << ""
+                               << "21";
+    QTest::newRow("case type, a space is not empty") << "g11"
+                                                     << "ugytipus"
+                                                     << " "
+                                                     << "";
+    QTest::newRow("opponent's country") << "g13"
+                                        << "ellorszag"
+                                        << ""
+                                        << "11";
+    QTest::newRow("opposing lawyer's country") << "g14"
+                                               << "ellugyvorsz"
+                                               << ""
+                                               << "12";
+    QTest::newRow("opposing lawyer's country, filled") << "g14"
+                                                       << "ellugyvorsz"
+                                                       << "Ausztria"
+                                                       << "";
 }
 
 // The lookup-list editor is stood in for: it adds a value and hands it back as the real

@@ -177,8 +177,10 @@ void TestUgyekTabs::addNeedsANumberAndASubNumber_data()
 {
     QTest::addColumn<QString>("ugyszam");
     QTest::addColumn<QString>("alszam");
-    QTest::newRow("no sub-number") << "1/2024" << "";
-    QTest::newRow("no case number") << "" << "a";
+    QTest::newRow("no sub-number") << "1/2024"
+                                   << "";
+    QTest::newRow("no case number") << ""
+                                    << "a";
 }
 
 // Nothing is added, and the boxes keep what was typed.
@@ -286,10 +288,13 @@ void TestUgyekTabs::notesKeepTheirStoredLineEnds_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("saved"); // after "!" is typed at the end
-    QTest::newRow("CR LF") << "a\r\nb" << "a\r\nb!";
-    QTest::newRow("LF") << "a\nb" << "a\nb!";
+    QTest::newRow("CR LF") << "a\r\nb"
+                           << "a\r\nb!";
+    QTest::newRow("LF") << "a\nb"
+                        << "a\nb!";
     QTest::newRow("a no-break space") << QStringLiteral("a\u00A0b") << QStringLiteral("a\u00A0b!");
-    QTest::newRow("one line, a new line typed") << "a" << "a!\r\nc";
+    QTest::newRow("one line, a new line typed") << "a"
+                                                << "a!\r\nc";
 }
 
 void TestUgyekTabs::notesKeepTheirStoredLineEnds()
@@ -318,10 +323,18 @@ void TestUgyekTabs::contactButtons_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("text");
-    QTest::newRow("T dials the first number") << "Tg1" << "ellugyvtel1" << "06 1 234";
-    QTest::newRow("T dials the second number") << "Tg2" << "ellugyvtel2" << "555";
-    QTest::newRow("T with an empty box") << "Tg2" << "ellugyvtel2" << "";
-    QTest::newRow("e mails the lawyer") << "em1" << "ellugyvemail" << "ugyved@example.hu";
+    QTest::newRow("T dials the first number") << "Tg1"
+                                              << "ellugyvtel1"
+                                              << "06 1 234";
+    QTest::newRow("T dials the second number") << "Tg2"
+                                               << "ellugyvtel2"
+                                               << "555";
+    QTest::newRow("T with an empty box") << "Tg2"
+                                         << "ellugyvtel2"
+                                         << "";
+    QTest::newRow("e mails the lawyer") << "em1"
+                                        << "ellugyvemail"
+                                        << "ugyved@example.hu";
 }
 
 void TestUgyekTabs::contactButtons()

@@ -75,7 +75,8 @@ class TestUgyek : public QObject {
     Q_OBJECT
 private slots:
     void designState();
-    void focusOrderOfTheFirstTab();
+    void focusOrder_data();
+    void focusOrder();
     void fillShowsTheCase();
     void fillFindsACaseTheHubListLeavesOut();
     void fillOfANumberNobodyHas();
@@ -140,25 +141,45 @@ void TestUgyek::designState()
     QCOMPARE(QApplication::focusWidget(), o.c("ugyszam"));
 }
 
-// Tab (and Enter) walk the controls of the top and of the tab that shows; hidden, disabled
-// and label boxes are skipped.
-void TestUgyek::focusOrderOfTheFirstTab()
+void TestUgyek::focusOrder_data()
 {
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QStringList>("order"); // after the tab control, up to the buttons
+    QTest::newRow("opponent") << 0 << QStringList{"ellnev", "elltelefon", "ellorszag", "ellirsz", "ellhely", "ellutca"};
+    QTest::newRow("opposing lawyer") << 1
+                                     << QStringList{"ellugyvnev",  "ellugyvorsz", "ellugyvirsz", "ellugyvhely",
+                                                    "ellugyvutca", "ellugyvtel1", "ellugyvtel2", "ellugyvfax",
+                                                    "ellugyvemail"};
+    QTest::newRow("notes") << 2 << QStringList{};
+    QTest::newRow("sub-numbers") << 3 << QStringList{};
+}
+
+// Tab (and Enter) walk the controls of the top and of the tab that shows; hidden, disabled
+// and label boxes are skipped. The buttons of a tab stand after the window's own.
+void TestUgyek::focusOrder()
+{
+    QFETCH(int, tab);
+    QFETCH(QStringList, order);
     Office o;
     o.addFullCase("1/2024");
     o.openCase("1/2024");
-    QStringList order{QApplication::focusWidget()->objectName()};
-    for (int i = 0; i < 18; ++i) {
+    o.tabs()->setCurrentIndex(tab);
+    o.focus(o.c("ugyszam"));
+    QStringList expected{"ugyszam", "ugyfelnev", "ugytipus", "ugyved", "kezdet", "zaras", "megjegyzes", "SSTab1"};
+    expected << order << QStringList{"g3", "g4", "g6", "g7"};
+    const QStringList after[] = {{}, {"Tg1", "Tg2", "em1"}, {"feljegyzes", "g8", "g9"},
+                                 {"alszam", "aldatum", "almegjegyz", "g1", "DataGrid2"}};
+    expected << after[tab] << "ugyszam";
+    QStringList walked{QApplication::focusWidget()->objectName()};
+    while (walked.size() < expected.size()) {
         ClientOffice::tab();
         o.settle();
         QWidget *f = QApplication::focusWidget();
         // The tab control takes the focus on its tab bar.
-        order << (o.tabs()->isAncestorOf(f) && !o.tabs()->currentWidget()->isAncestorOf(f) ? QStringLiteral("SSTab1")
-                                                                                           : f->objectName());
+        walked << (o.tabs()->isAncestorOf(f) && !o.tabs()->currentWidget()->isAncestorOf(f) ? QStringLiteral("SSTab1")
+                                                                                              : f->objectName());
     }
-    QCOMPARE(order, (QStringList{"ugyszam", "ugyfelnev", "ugytipus", "ugyved", "kezdet", "zaras", "megjegyzes",
-                                 "SSTab1", "ellnev", "elltelefon", "ellorszag", "ellirsz", "ellhely", "ellutca", "g3",
-                                 "g4", "g6", "g7", "ugyszam"}));
+    QCOMPARE(walked, expected);
 }
 
 void TestUgyek::fillShowsTheCase()

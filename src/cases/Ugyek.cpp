@@ -4,7 +4,7 @@
 #include "BoxText.h"
 #include "Captions.h"
 #include "CaseText.h"
-#include "Controls.h"
+#include "DatabaseErrors.h"
 #include "DateEntry.h"
 #include "ErrorLog.h"
 #include "FocusVeto.h"
@@ -12,6 +12,7 @@
 #include "Keres.h"
 #include "LockableComboBox.h"
 #include "Program.h"
+#include "RecordWindow.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -204,7 +205,7 @@ void Ugyek::activate()
 // A little above the middle of the frame's work area.
 void Ugyek::centre()
 {
-    ui::centreInWorkArea(this, 1.85);
+    core::placeAboveMiddle(this, 1.85);
 }
 
 // The case by its number in the table itself: the hub's list may no longer hold it.
@@ -253,7 +254,7 @@ void Ugyek::showCase(const db::RowSnapshot &row)
 void Ugyek::ujugy()
 {
     ensureLoaded();
-    if (!granted(8))
+    if (!core::granted(m_program, 8))
         return;
     if (m_g5->isEnabled() && !askToDropEdits())
         return;
@@ -270,7 +271,7 @@ void Ugyek::ujugy()
 
 void Ugyek::modosit()
 {
-    if (!granted(10))
+    if (!core::granted(m_program, 10))
         return;
     setPlusButtons(true);
     setEditButtons(true);
@@ -300,7 +301,7 @@ void Ugyek::ment()
     if (!numeric || (mode != 1 && mode != 2))
         return;
     // Rights again: the window may have outlived the login that opened the edit.
-    if (!granted(mode == 1 ? 8 : 10))
+    if (!core::granted(m_program, mode == 1 ? 8 : 10))
         return;
     try {
         db::Database *d = m_program.database();
@@ -375,7 +376,7 @@ QMap<QString, QVariant> Ugyek::columnValues()
 
 void Ugyek::torol()
 {
-    if (!granted(9))
+    if (!core::granted(m_program, 9))
         return;
     if (m_program.boxes().show(ui::BoxStyle::Confirmation, core::uzenet(m_program, QStringLiteral("torol"))) !=
         ui::Answer::Yes)
@@ -458,19 +459,21 @@ void Ugyek::setEditButtons(bool editing)
         b->setEnabled(!editing);
 }
 
-bool Ugyek::granted(int right)
-{
-    if (m_program.hasRight(right))
-        return true;
-    m_program.boxes().show(ui::BoxStyle::Information, core::uzenet(m_program, QStringLiteral("nincsjog")));
-    return false;
-}
 
 // Logged as every failure of the window is, and shown: the input stays for another try.
 void Ugyek::fail(const QString &place, const db::DbError &e)
 {
-    core::hibanaplo(m_program, kModule, place, e.text());
-    m_program.boxes().show(ui::BoxStyle::PlatformError, e.text());
+    core::ErrorPlace where(this, place,
+                           {{"ugyszam", "sz2"},      {"ugytipus", "sz4"},      {"ugyved", "sz6"},
+                            {"kezdet", "sz7"},       {"zaras", "sz27"},        {"megjegyzes", "sz9"},
+                            {"ellnev", "sz10"},      {"elltelefon", "sz11"},   {"ellorszag", "sz12"},
+                            {"ellhely", "sz13"},     {"ellutca", "sz14"},      {"ellirsz", "sz15"},
+                            {"ellugyvnev", "sz16"},  {"ellugyvhely", "sz17"},  {"ellugyvutca", "sz18"},
+                            {"ellugyvirsz", "sz19"}, {"ellugyvtel1", "sz20"},  {"ellugyvtel2", "sz21"},
+                            {"ellugyvfax", "sz22"},  {"ellugyvemail", "sz23"}, {"ellugyvorsz", "sz26"},
+                            {"alugyszam", "sz30"},   {"aldatum", "sz31"},      {"almegjegyz", "sz32"}});
+    where.module = kModule;
+    core::showDbError(m_program, e, where);
 }
 
 } // namespace cases

@@ -100,7 +100,6 @@ private:
     void setLocked(bool locked, bool exceptNumber = false);
     void setPlusButtons(bool shown);
     void setEditButtons(bool editing);
-    bool granted(int right);
     void fail(const QString &place, const db::DbError &e);
     void enterAsTab(QObject *receiver, QEvent *e);
 

@@ -6,6 +6,7 @@
 #include "Frame.h"
 #include "LockableComboBox.h"
 #include "Program.h"
+#include "RecordWindow.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -361,10 +362,7 @@ void Ugyek::designFocusOrder()
 void Ugyek::limitBoxes()
 {
     auto limit = [this](const QString &table, const QList<QPair<QString, QLineEdit *>> &columns) {
-        // A column the database gives no size keeps the toolkit's limit; the save reports it.
-        for (const auto &[column, target] : columns)
-            if (const int size = m_program.textSize(table, column, 0); size > 0)
-                ui::setColumnLimit(target, size);
+        core::limitToColumns(m_program, table, columns);
     };
     limit(QStringLiteral("ugyek"), {{QStringLiteral("ugyszam"), m_ugyszam},
                                     {QStringLiteral("ugytipus"), m_ugytipus->lineEdit()},

@@ -71,7 +71,7 @@ void Ugyek::bindSubNumbers(const QString &ugyszam)
         m_adodc1->setQuery(db::Query(QStringLiteral("SELECT * FROM alszamok WHERE fougyszam = ?"), {ugyszam}));
         gridoszlopok();
     } catch (const db::DbError &e) {
-        m_program.boxes().show(ui::BoxStyle::PlatformError, e.text());
+        fail(QStringLiteral("SSTab1"), e);
     }
 }
 
@@ -99,7 +99,7 @@ void Ugyek::addSubNumber()
     if (m_ugyszam->text().isEmpty() || m_alszam->text().isEmpty())
         return;
     // The boxes are open only to an edit of the case: its right, tested again.
-    if (!granted(m_hivo->text() == QLatin1String("1") ? 8 : 10))
+    if (!core::granted(m_program, m_hivo->text() == QLatin1String("1") ? 8 : 10))
         return;
     try {
         db::Database *d = m_program.database();
@@ -109,7 +109,7 @@ void Ugyek::addSubNumber()
             QStringLiteral("INSERT INTO alszamok (fougyszam, alugyszam, aldatum, almegjegyz) VALUES (?, ?, ?, ?)"),
             {m_ugyszam->text(), m_alszam->text(), m_aldatum->text(), m_almegjegyz->text()}));
     } catch (const db::DbError &e) {
-        m_program.boxes().show(ui::BoxStyle::PlatformError, e.text());
+        fail(QStringLiteral("g1"), e);
         return;
     }
     m_timer1->start();

@@ -3,12 +3,13 @@
 #include "AddressEntry.h"
 #include "BoxText.h"
 #include "Captions.h"
-#include "Controls.h"
+#include "DatabaseErrors.h"
 #include "Emailkuld.h"
 #include "Frame.h"
 #include "Keres.h"
 #include "LockableComboBox.h"
 #include "Program.h"
+#include "RecordWindow.h"
 #include "Telhivo.h"
 
 #include <QApplication>
@@ -123,37 +124,13 @@ void Ugyfelek::unload()
 void Ugyfelek::activate()
 {
     core::felirattolt(m_program, this);
-    fillCountries();
-    centre();
+    core::refillCountries(m_program, m_orszag);
+    core::placeAboveMiddle(this);
     // As a shown window does: the focus goes back to its box, or to the first one.
     if (!isAncestorOf(QApplication::focusWidget())) {
         QWidget *last = focusWidget();
         (last && last != this ? last : m_nev1)->setFocus(Qt::ActiveWindowFocusReason);
     }
-}
-
-void Ugyfelek::fillCountries()
-{
-    const QString shown = m_orszag->currentText();
-    m_orszag->clear();
-    try {
-        if (db::Database *d = m_program.database()) {
-            db::Recordset rs = d->openRecordset(db::Query(QStringLiteral("select * from Orszagok order by orszagnev")));
-            for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-                m_orszag->addItem(textOf(rs, QStringLiteral("orszagnev")));
-        }
-    } catch (const db::DbError &e) {
-        showError(e);
-    }
-    // Filling chose the first entry; the box shows what it showed before, no entry chosen.
-    m_orszag->setCurrentIndex(-1);
-    ui::putText(m_orszag->lineEdit(), shown);
-}
-
-// A little above the middle of the frame's work area.
-void Ugyfelek::centre()
-{
-    ui::centreInWorkArea(this, 1.8);
 }
 
 db::Recordset Ugyfelek::clientRow(const QString &ukod)
@@ -228,7 +205,7 @@ void Ugyfelek::ugyffeltolt()
 void Ugyfelek::ujugyfel()
 {
     ensureLoaded();
-    if (!granted(8))
+    if (!core::granted(m_program, 8))
         return;
     m_g5->setEnabled(true);
     m_g4->setEnabled(false);
@@ -249,7 +226,7 @@ void Ugyfelek::ujugyfel()
 
 void Ugyfelek::modosit()
 {
-    if (!granted(10))
+    if (!core::granted(m_program, 10))
         return;
     m_g5->setEnabled(true);
     m_g3->setEnabled(false);
@@ -272,11 +249,8 @@ void Ugyfelek::writeColumns(db::Recordset &rs)
     rs.setValue(QStringLiteral("utel2"), m_tel2->text());
     rs.setValue(QStringLiteral("ufax"), m_fax->text());
     rs.setValue(QStringLiteral("uemail"), m_email->text());
-    // Neither option chosen: the column keeps what it holds (a new row, the default).
-    if (m_g1->isChecked())
-        rs.setValue(QStringLiteral("ucegprivat"), true);
-    else if (m_g2->isChecked())
-        rs.setValue(QStringLiteral("ucegprivat"), false);
+    // The column holds true or false: with neither option chosen the client is a private person.
+    rs.setValue(QStringLiteral("ucegprivat"), m_g1->isChecked());
     rs.setValue(QStringLiteral("uanyja"), m_anyja->text());
     rs.setValue(QStringLiteral("uszemszam"), m_szemszam->text());
     rs.setValue(QStringLiteral("uadoszam"), m_adoszam->text());
@@ -315,7 +289,7 @@ void Ugyfelek::ment()
             readShown(m_shown.key());
         }
     } catch (const db::DbError &e) {
-        showError(e);
+        showError(e, QStringLiteral("g5"));
         return;
     }
     m_g5->setEnabled(false);
@@ -353,7 +327,7 @@ void Ugyfelek::handBack()
 
 void Ugyfelek::torol()
 {
-    if (!granted(9))
+    if (!core::granted(m_program, 9))
         return;
     if (m_program.boxes().show(ui::BoxStyle::Confirmation, core::uzenet(m_program, QStringLiteral("torol"))) != ui::Answer::Yes)
         return;
@@ -375,7 +349,7 @@ void Ugyfelek::torol()
             db::deleteRow(*d, m_shown);
         m_shown = {};
     } catch (const db::DbError &e) {
-        showError(e);
+        showError(e, QStringLiteral("g6"));
         return;
     }
     emptyBoxes();
@@ -416,17 +390,17 @@ void Ugyfelek::setBoxesLocked(bool locked)
     m_orszag->setLocked(locked);
 }
 
-bool Ugyfelek::granted(int right)
+void Ugyfelek::showError(const db::DbError &e, const QString &operation)
 {
-    if (m_program.hasRight(right))
-        return true;
-    m_program.boxes().show(ui::BoxStyle::Information, core::uzenet(m_program, QStringLiteral("nincsjog")));
-    return false;
-}
-
-void Ugyfelek::showError(const db::DbError &e)
-{
-    m_program.boxes().show(ui::BoxStyle::PlatformError, e.text());
+    static const QMap<QString, QString> labels{
+        {QStringLiteral("unev1"), QStringLiteral("sz2")},      {QStringLiteral("unev2"), QStringLiteral("sz3")},
+        {QStringLiteral("uorszag"), QStringLiteral("sz4")},    {QStringLiteral("uirsz"), QStringLiteral("sz5")},
+        {QStringLiteral("uhely"), QStringLiteral("sz6")},      {QStringLiteral("uutca"), QStringLiteral("sz7")},
+        {QStringLiteral("utel1"), QStringLiteral("sz8")},      {QStringLiteral("utel2"), QStringLiteral("sz9")},
+        {QStringLiteral("ufax"), QStringLiteral("sz10")},      {QStringLiteral("uemail"), QStringLiteral("sz11")},
+        {QStringLiteral("uanyja"), QStringLiteral("sz12")},    {QStringLiteral("uszemszam"), QStringLiteral("sz13")},
+        {QStringLiteral("uadoszam"), QStringLiteral("sz14")},  {QStringLiteral("ucegszam"), QStringLiteral("sz15")}};
+    core::showDbError(m_program, e, {this, operation, labels});
 }
 
 } // namespace cases

@@ -55,8 +55,6 @@ protected:
 private:
     void design();
     void limitBoxes();
-    void fillCountries();
-    void centre();
 
     void modosit();
     void ment();
@@ -72,8 +70,7 @@ private:
     void writeColumns(db::Recordset &rs);
     void emptyBoxes();
     void setBoxesLocked(bool locked);
-    void showError(const db::DbError &e);
-    bool granted(int right);
+    void showError(const db::DbError &e, const QString &operation);
 
     core::Program &m_program;
     core::Frame &m_frame;

@@ -691,8 +691,11 @@ void TestUgyek::databaseErrorKeepsTheInput()
         o.press("g5");
     }
     QCOMPARE(o.boxes.shown.last().style, ui::BoxStyle::PlatformError);
-    QVERIFY2(o.boxes.shown.last().text.contains(table + " is read-only"), qPrintable(o.boxes.shown.last().text));
-    QVERIFY2(o.log().contains(QStringLiteral("Modul: UGYEK ** Helye: ") + (edit.isEmpty() ? "g6" : "g5")),
+    // The user reads what to do; the database's words go to the log, under the window's place.
+    const QString shown = o.boxes.shown.last().text;
+    QVERIFY2(!shown.contains("read-only") && shown.contains("hiba.txt"), qPrintable(shown));
+    QVERIFY2(o.log().contains(QStringLiteral("Modul: UGYEK ** Helye: ") + (edit.isEmpty() ? "g6" : "g5")) &&
+                 o.log().contains(table + " is read-only"),
              qPrintable(o.log()));
     // The stored rows are as they were.
     QCOMPARE(o.caseCount(), 1);

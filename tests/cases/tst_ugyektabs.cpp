@@ -1,4 +1,5 @@
 #include "CaseOffice.h"
+#include "Contacts.h"
 #include "QueryModel.h"
 
 #include <QAbstractItemModelTester>
@@ -349,15 +350,13 @@ void TestUgyekTabs::contactButtons()
     o.openCase("1/2024");
     o.toTab(1);
 
-    test::ContactStandIns contacts(o);
-
+    test::Contacts contacts(o);
     o.press(button.toLatin1().constData());
     if (button == "em1") {
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(contacts.args), 20000);
-        QCOMPARE(test::readFile(contacts.args), QByteArray("mailto:") + text.toUtf8() + '\0');
+        QCOMPARE(contacts.mailArguments(), QByteArray("mailto:") + text.toUtf8() + '\0');
     } else {
-        QCOMPARE(contacts.received, QByteArray("ATDT,") + text.toUtf8() + '\r');
-        QCOMPARE(contacts.boxes.texts(), QStringList{o.message("telefon")});
+        QCOMPARE(contacts.dialled(), QByteArray("ATDT,") + text.toUtf8() + '\r');
+        QCOMPARE(contacts.boxTexts(), QStringList{o.message("telefon")});
     }
     QVERIFY2(o.log().isEmpty(), qPrintable(o.log()));
 }

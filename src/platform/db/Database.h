@@ -82,7 +82,7 @@ public:
     Rows select(const Query &q) const;
     // The SQL text as SQLite takes it.
     static QString translate(const QString &sql);
-    // Throws the layer's error for a failed statement.
+    // Throws the layer's error for a failed statement; the statement travels beside its text.
     [[noreturn]] void fail(const class QSqlError &e, const QString &context) const;
 
 private:

@@ -2,12 +2,10 @@
 
 #include "Form.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPixmap>
-#include <QScreen>
-#include <algorithm>
 #include <QPushButton>
 
 namespace ui {
@@ -32,39 +30,34 @@ QLineEdit *labelBox(QWidget *parent, const QString &name, const QString &text, c
     return e;
 }
 
+void colourButton(QAbstractButton *button, const QColor &background)
+{
+    QPalette p = button->palette();
+    p.setColor(QPalette::Button, background);
+    // Not for every state: a caption black when disabled too looks as if it could be clicked.
+    p.setColor(QPalette::Active, QPalette::ButtonText, Qt::black);
+    p.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::black);
+    button->setPalette(p);
+}
+
 QPushButton *designButton(QWidget *parent, const QString &name, const QString &text, quint32 colour)
 {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(name);
     b->setAutoDefault(false);
-    if (colour) {
-        QPalette p = b->palette();
-        p.setColor(QPalette::Button, bgr(colour));
-        p.setColor(QPalette::ButtonText, Qt::black);
-        b->setPalette(p);
-    }
+    if (colour)
+        colourButton(b, bgr(colour));
     return b;
+}
+
+void setDesignTitle(QWidget *window, const QString &title)
+{
+    window->setWindowTitle(title.isEmpty() ? QStringLiteral(" ") : title);
 }
 
 void placeTwips(QWidget *w, int left, int top, int width, int height)
 {
     w->setGeometry(twipsToPixelsX(left, w), twipsToPixelsY(top, w), twipsToPixelsX(width, w), twipsToPixelsY(height, w));
-}
-
-void centreInWorkArea(QWidget *form, double heightDivisor)
-{
-    auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget());
-    QWidget *moved = sub ? static_cast<QWidget *>(sub) : form;
-    if (sub && sub->size() != form->size())
-        sub->resize(form->size());
-    QSize room;
-    if (sub && sub->parentWidget())
-        room = sub->parentWidget()->size();
-    else if (const QScreen *s = form->screen())
-        room = s->availableGeometry().size();
-    const int top = qRound(room.height() / 2.0 - moved->height() / heightDivisor);
-    const int left = qRound(room.width() / 2.0 - moved->width() / 2.0);
-    moved->move(std::max(0, left), std::max(0, top));
 }
 
 // The program's icon, drawn rather than shipped: a "K" on the main menu's dark cyan.

@@ -459,19 +459,17 @@ void Ugyek::setEditButtons(bool editing)
         b->setEnabled(!editing);
 }
 
-
 // Logged as every failure of the window is, and shown: the input stays for another try.
 void Ugyek::fail(const QString &place, const db::DbError &e)
 {
-    core::ErrorPlace where(this, place,
-                           {{"ugyszam", "sz2"},      {"ugytipus", "sz4"},      {"ugyved", "sz6"},
-                            {"kezdet", "sz7"},       {"zaras", "sz27"},        {"megjegyzes", "sz9"},
-                            {"ellnev", "sz10"},      {"elltelefon", "sz11"},   {"ellorszag", "sz12"},
-                            {"ellhely", "sz13"},     {"ellutca", "sz14"},      {"ellirsz", "sz15"},
-                            {"ellugyvnev", "sz16"},  {"ellugyvhely", "sz17"},  {"ellugyvutca", "sz18"},
-                            {"ellugyvirsz", "sz19"}, {"ellugyvtel1", "sz20"},  {"ellugyvtel2", "sz21"},
-                            {"ellugyvfax", "sz22"},  {"ellugyvemail", "sz23"}, {"ellugyvorsz", "sz26"},
-                            {"alugyszam", "sz30"},   {"aldatum", "sz31"},      {"almegjegyz", "sz32"}});
+    core::ErrorPlace where(this, place, {{"ugyszam", "sz2"},      {"ugytipus", "sz4"},      {"ugyved", "sz6"},
+                                         {"kezdet", "sz7"},       {"zaras", "sz27"},        {"megjegyzes", "sz9"},
+                                         {"ellnev", "sz10"},      {"elltelefon", "sz11"},   {"ellorszag", "sz12"},
+                                         {"ellhely", "sz13"},     {"ellutca", "sz14"},      {"ellirsz", "sz15"},
+                                         {"ellugyvnev", "sz16"},  {"ellugyvhely", "sz17"},  {"ellugyvutca", "sz18"},
+                                         {"ellugyvirsz", "sz19"}, {"ellugyvtel1", "sz20"},  {"ellugyvtel2", "sz21"},
+                                         {"ellugyvfax", "sz22"},  {"ellugyvemail", "sz23"}, {"ellugyvorsz", "sz26"},
+                                         {"alugyszam", "sz30"},   {"aldatum", "sz31"},      {"almegjegyz", "sz32"}});
     where.module = kModule;
     core::showDbError(m_program, e, where);
 }

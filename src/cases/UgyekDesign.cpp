@@ -37,7 +37,7 @@ constexpr int kPlusWidth = 330;
 constexpr int kTabTop = 3240, kTabHeight = 4800;
 constexpr int kButtonsTop = 8220;
 // On the tab pages.
-constexpr int kPageLabel = 120, kPageLabelWidth = 1800, kPageBox = 1980;
+constexpr int kPageLabel = 120, kPageLabelWidth = 1980, kPageBox = 2160;
 constexpr int pageRow(int n)
 {
     return 240 + n * 420;

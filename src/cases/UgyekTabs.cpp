@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include <QTableView>
 #include <QTextCursor>
 #include <QTimer>
+#include <algorithm>
 
 namespace cases {
 
@@ -91,6 +93,11 @@ void Ugyek::gridoszlopok()
                            {QStringLiteral("aldatum"), QStringLiteral("sz31"), 1500},
                            {QStringLiteral("almegjegyz"), QStringLiteral("sz32"), 6500}},
                           this);
+    // A narrow column still shows its whole heading ("Unter-Nr.").
+    QHeaderView *header = m_grid->horizontalHeader();
+    for (int c = 0; c < m_adodc1->columnCount(); ++c)
+        if (!m_grid->isColumnHidden(c))
+            m_grid->setColumnWidth(c, std::max(m_grid->columnWidth(c), header->sectionSizeHint(c)));
 }
 
 // A sub-number needs the number of its case; it is written as typed, a repeated one again.

@@ -146,10 +146,9 @@ void TestUgyek::focusOrder_data()
     QTest::addColumn<int>("tab");
     QTest::addColumn<QStringList>("order"); // after the tab control, up to the buttons
     QTest::newRow("opponent") << 0 << QStringList{"ellnev", "elltelefon", "ellorszag", "ellirsz", "ellhely", "ellutca"};
-    QTest::newRow("opposing lawyer") << 1
-                                     << QStringList{"ellugyvnev",  "ellugyvorsz", "ellugyvirsz", "ellugyvhely",
-                                                    "ellugyvutca", "ellugyvtel1", "ellugyvtel2", "ellugyvfax",
-                                                    "ellugyvemail"};
+    QTest::newRow("opposing lawyer") << 1 << QStringList{"ellugyvnev",  "ellugyvorsz", "ellugyvirsz",
+                                                         "ellugyvhely", "ellugyvutca", "ellugyvtel1",
+                                                         "ellugyvtel2", "ellugyvfax",  "ellugyvemail"};
     QTest::newRow("notes") << 2 << QStringList{};
     QTest::newRow("sub-numbers") << 3 << QStringList{};
 }
@@ -167,8 +166,8 @@ void TestUgyek::focusOrder()
     o.focus(o.c("ugyszam"));
     QStringList expected{"ugyszam", "ugyfelnev", "ugytipus", "ugyved", "kezdet", "zaras", "megjegyzes", "SSTab1"};
     expected << order << QStringList{"g3", "g4", "g6", "g7"};
-    const QStringList after[] = {{}, {"Tg1", "Tg2", "em1"}, {"feljegyzes", "g8", "g9"},
-                                 {"alszam", "aldatum", "almegjegyz", "g1", "DataGrid2"}};
+    const QStringList after[] = {
+        {}, {"Tg1", "Tg2", "em1"}, {"feljegyzes", "g8", "g9"}, {"alszam", "aldatum", "almegjegyz", "g1", "DataGrid2"}};
     expected << after[tab] << "ugyszam";
     QStringList walked{QApplication::focusWidget()->objectName()};
     while (walked.size() < expected.size()) {
@@ -177,7 +176,7 @@ void TestUgyek::focusOrder()
         QWidget *f = QApplication::focusWidget();
         // The tab control takes the focus on its tab bar.
         walked << (o.tabs()->isAncestorOf(f) && !o.tabs()->currentWidget()->isAncestorOf(f) ? QStringLiteral("SSTab1")
-                                                                                              : f->objectName());
+                                                                                            : f->objectName());
     }
     QCOMPARE(walked, expected);
 }

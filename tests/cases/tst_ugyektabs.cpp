@@ -91,8 +91,15 @@ void TestUgyekTabs::gridShowsTheCasesSubNumbers()
             widths << o.grid()->columnWidth(col);
         }
     QCOMPARE(headings, (QStringList{"Alszám", "Dátum", "Megjegyzés"}));
-    QCOMPARE(widths, (QList<int>{ui::twipsToPixelsX(800, o.grid()), ui::twipsToPixelsX(1500, o.grid()),
-                                 ui::twipsToPixelsX(6500, o.grid())}));
+    // The designed widths, wider only where a heading would not fit.
+    const QList<int> designed{ui::twipsToPixelsX(800, o.grid()), ui::twipsToPixelsX(1500, o.grid()),
+                              ui::twipsToPixelsX(6500, o.grid())};
+    for (int i = 0; i < designed.size(); ++i) {
+        const int col = o.model()->fieldIndex(QStringList{"alugyszam", "aldatum", "almegjegyz"}[i]);
+        QVERIFY(widths[i] >= designed[i]);
+        QVERIFY(widths[i] >= o.grid()->horizontalHeader()->sectionSizeHint(col));
+    }
+    QCOMPARE(widths.mid(1), designed.mid(1));
     // The table has no key: nothing in the grid can be edited.
     const QModelIndex cell = o.model()->index(0, o.model()->fieldIndex("alugyszam"));
     QVERIFY(!(o.model()->flags(cell) & Qt::ItemIsEditable));

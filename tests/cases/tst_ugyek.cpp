@@ -108,6 +108,7 @@ private slots:
     void activationSelectsTheFirstTab();
     void messageBoxIsNoActivation();
     void newFromTheHubAndBackToIt();
+    void closedByTheProgramWithoutAsking();
 };
 
 void TestUgyek::designState()
@@ -926,6 +927,31 @@ void TestUgyek::newFromTheHubAndBackToIt()
         model->fetchMore();
     QCOMPARE(model->rowCount(), 1);
     QCOMPARE(model->data(model->index(0, 0)).toString(), QStringLiteral("77"));
+}
+
+// Backup and restore take every window away: the case window goes without asking, and its
+// timer and its edit with it.
+void TestUgyek::closedByTheProgramWithoutAsking()
+{
+    Office o;
+    o.addFullCase("1/2024");
+    o.openCase("1/2024");
+    o.press("g4");
+    o.retype("ellnev", "Gépelt");
+    o.tabs()->setCurrentIndex(3);
+    o.retype("alszam", "a");
+    o.press("g1");
+    o.frame.closeOthers(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!o.cw());
+    QTest::qWait(600);
+    QVERIFY(o.boxes.shown.isEmpty());
+    QCOMPARE(o.caseRow("1/2024").value("ellnev").toString(), QStringLiteral("Ellen Fél"));
+    QCOMPARE(o.subNumbers("1/2024"), QStringList{"a"});
+    // Opened again, the window is a new one on the stored case.
+    o.openCase("1/2024");
+    QCOMPARE(o.text("ellnev"), QStringLiteral("Ellen Fél"));
+    QCOMPARE(o.buttons(), QStringLiteral("EEdE"));
 }
 
 QTEST_MAIN(TestUgyek)

@@ -24,7 +24,9 @@ int main(int argc, char *argv[])
     ui::DialogRunner dialogs;
     io::Clock clock;
     ui::DialogProgress progress;
-    core::Program program(QCoreApplication::applicationDirPath(), core::Services{&boxes, &dialogs, &clock, &progress});
+    ui::SystemPrinters printers(dialogs);
+    core::Program program(QCoreApplication::applicationDirPath(),
+                          core::Services{&boxes, &dialogs, &clock, &progress, &printers});
 
     core::Frame frame(program);
     cases::registerWindows(frame);

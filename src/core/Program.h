@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "DialogRunner.h"
 #include "MessageBoxes.h"
+#include "Printers.h"
 #include "Progress.h"
 #include "Recordset.h"
 
@@ -31,6 +32,7 @@ struct Services {
     ui::DialogRunner *dialogs = nullptr;
     io::Clock *clock = nullptr;
     ui::Progress *progress = nullptr; // none: long operations show nothing
+    ui::Printers *printers = nullptr;
 };
 
 // The database account: the settings beside the program (kalvora.conf).
@@ -54,6 +56,7 @@ public:
     ui::MessageBoxes &boxes() { return *m_services.boxes; }
     ui::DialogRunner &dialogs() { return *m_services.dialogs; }
     io::Clock &clock() { return *m_services.clock; }
+    ui::Printers &printers() { return *m_services.printers; }
 
     Adateler &state() { return m_state; }
     db::Database *database() { return m_state.adatbazis.get(); }

@@ -60,7 +60,7 @@ Ugyfelek::Ugyfelek(core::Program &program, core::Frame &frame)
 {
     design();
     limitBoxes();
-    new AddressEntry(program, AddressBoxes{m_orszag, m_irsz, m_hely, m_helylista1}, m_modositott, this);
+    new core::AddressEntry(program, core::AddressBoxes{m_orszag, m_irsz, m_hely, m_helylista1}, m_modositott, this);
     setBoxesLocked(true);
 
     // The option group is one tab stop, at its chosen option (at the first when none is).
@@ -206,11 +206,13 @@ void Ugyfelek::ugyffeltolt()
     } catch (const db::DbError &) {
         // Skipped: the window then shows no client.
     }
+    m_shown = {};
     if (!rs.hasCurrent()) {
         // Nobody has the key: nothing of another client is shown.
         m_ukod->clear();
         emptyBoxes();
     } else {
+        readShown(rs.value(QStringLiteral("ukod")));
         m_ukod->setText(textOf(rs, QStringLiteral("ukod")));
         ui::putText(m_nev1, textOf(rs, QStringLiteral("unev1")));
         ui::putText(m_nev2, textOf(rs, QStringLiteral("unev2")));
@@ -308,6 +310,7 @@ void Ugyfelek::ment()
             writeColumns(ujugyfrst);
             ujugyfrst.update();
             m_ukod->setText(QString::number(d->lastInsertId()));
+            readShown(d->lastInsertId());
             if (mode == QLatin1String("3"))
                 handBack();
         } else if (mode == QLatin1String("2")) {
@@ -316,9 +319,11 @@ void Ugyfelek::ment()
             if (!ugyfrst.hasCurrent())
                 throw db::DbError(db::ErrorCode::NoCurrentRecord,
                                   QStringLiteral("No current record: no client has the key \"%1\" any more.").arg(m_ukod->text()));
-            ugyfrst.edit();
+            // Another workstation's change since the window was filled is not overwritten.
+            ugyfrst.edit(m_shown);
             writeColumns(ugyfrst);
             ugyfrst.update();
+            readShown(m_shown.key());
         }
     } catch (const db::DbError &e) {
         showError(e);
@@ -328,6 +333,17 @@ void Ugyfelek::ment()
     m_g4->setEnabled(true);
     m_g6->setEnabled(true);
     m_g3->setEnabled(true);
+}
+
+void Ugyfelek::readShown(const QVariant &ukod)
+{
+    m_shown = {};
+    try {
+        if (db::Database *d = m_program.database())
+            m_shown = db::RowSnapshot::read(*d, QStringLiteral("ugyfelek"), QStringLiteral("ukod"), ukod);
+    } catch (const db::DbError &) {
+        // Unreadable now: the save then finds the row by its key alone.
+    }
 }
 
 void Ugyfelek::handBack()
@@ -366,9 +382,9 @@ void Ugyfelek::torol()
                 return;
             }
         }
-        db::Recordset ugyfrst = clientRow(m_ukod->text());
-        if (ugyfrst.hasCurrent())
-            ugyfrst.deleteCurrent();
+        if (!m_shown.isEmpty())
+            db::deleteRow(*d, m_shown);
+        m_shown = {};
     } catch (const db::DbError &e) {
         showError(e);
         return;

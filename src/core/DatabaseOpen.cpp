@@ -160,13 +160,19 @@ OpenResult adatmegnyit(Program &program)
 
     // 9-10. The engine opens the database through the workgroup file.
     s.kozosrst.close();
-    s.adatbazis.reset();
+    // The object stays: grids and windows that hold it reach the new connection.
+    if (s.adatbazis)
+        s.adatbazis->close();
     const AccountSettings account = program.accountSettings();
     if (!account.problem.isEmpty())
         throw db::DbError(db::ErrorCode::InvalidAccount, account.problem);
     if (db::fileKind(s.adatfajl) == db::FileKind::Jet)
         convertJetDatabase(program, folder, account);
-    s.adatbazis = db::Database::open(s.adatfajl, db::Account{s.mdwfajl, account.name, account.password});
+    auto opened = db::Database::open(s.adatfajl, db::Account{s.mdwfajl, account.name, account.password});
+    if (s.adatbazis)
+        s.adatbazis->adopt(std::move(*opened));
+    else
+        s.adatbazis = std::move(opened);
 
     // 11.
     adatbazisfrissit(*s.adatbazis, s.kozosrst);

@@ -159,6 +159,7 @@ private slots:
     void newSaveDeleteDeletesTheNewClient();
     void deleteWithAndWithoutCases();
     void modifyAfterDeleteWritesNothing();
+    void twoWorkstationsKeepEachOthersChanges();
     void refusedRights_data();
     void refusedRights();
     void closing_data();
@@ -444,6 +445,41 @@ void TestUgyfelek::deleteWithAndWithoutCases()
     QCOMPARE(o.buttons(), QStringLiteral("EEdE"));
     QCOMPARE(o.lockedBoxes(), kDataBoxes);
     QCOMPARE(o.text("ukod"), QString::number(free));
+}
+
+// A changes Név2 while B changes Telefon2 and saves first: A's save is refused with a
+// message, A's input stays, B's change stays; reopened, A saves over B's change.
+void TestUgyfelek::twoWorkstationsKeepEachOthersChanges()
+{
+    Office o;
+    const qint64 ukod = o.addClient("Kiss Anna", {{"utel2", "111"}});
+    const auto other = o.openDirect();
+    o.openClient(ukod);
+    o.click("g4");
+    o.retype("nev2", "második sor");
+    other->execute(db::Query("UPDATE ugyfelek SET utel2 = '222' WHERE ukod = ?", {ukod}));
+    o.boxes.shown.clear();
+    o.click("g5");
+    QCOMPARE(o.boxes.shown.size(), 1);
+    QCOMPARE(o.boxes.shown.first().style, ui::BoxStyle::PlatformError);
+    QCOMPARE(o.buttons(), QStringLiteral("ddEd"));
+    QCOMPARE(o.text("nev2"), QStringLiteral("második sor"));
+    QCOMPARE(o.row(ukod).value("utel2").toString(), QStringLiteral("222"));
+    QVERIFY(o.row(ukod).value("unev2").isNull());
+
+    o.openClient(ukod);
+    QCOMPARE(o.text("tel2"), QStringLiteral("222"));
+    o.click("g4");
+    o.retype("nev2", "második sor");
+    o.click("g5");
+    QCOMPARE(o.buttons(), QStringLiteral("EEdE"));
+    QCOMPARE(o.row(ukod).value("unev2").toString(), QStringLiteral("második sor"));
+    QCOMPARE(o.row(ukod).value("utel2").toString(), QStringLiteral("222"));
+    // Saved twice in a row without another fill: the window stands on what it wrote.
+    o.click("g4");
+    o.retype("tel1", "333");
+    o.click("g5");
+    QCOMPARE(o.row(ukod).value("utel1").toString(), QStringLiteral("333"));
 }
 
 void TestUgyfelek::modifyAfterDeleteWritesNothing()

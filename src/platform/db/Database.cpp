@@ -19,6 +19,7 @@ namespace db {
 namespace {
 
 QAtomicInt connectionCounter;
+QAtomicInteger<quint64> generationCounter;
 
 constexpr int kBusyTimeoutMs = 5000;
 
@@ -251,8 +252,19 @@ FileKind fileKind(const QString &path)
 }
 
 Database::Database(QString path, QString connectionName)
-    : m_path(std::move(path)), m_connection(std::move(connectionName))
+    : m_path(std::move(path)), m_connection(std::move(connectionName)), m_generation(generationCounter.fetchAndAddRelaxed(1) + 1)
 {
+}
+
+void Database::adopt(Database &&other)
+{
+    if (&other == this)
+        return;
+    close();
+    m_path = std::move(other.m_path);
+    m_connection = std::move(other.m_connection);
+    other.m_connection.clear();
+    m_generation = generationCounter.fetchAndAddRelaxed(1) + 1;
 }
 
 Database::~Database()

@@ -1,6 +1,7 @@
 #include "QueryModel.h"
 
 #include "Database.h"
+#include "RowSnapshot.h"
 #include "Schema.h"
 
 #include <QElapsedTimer>
@@ -53,6 +54,7 @@ void QueryModel::setQuery(const Query &q)
 {
     beginResetModel();
     m_query = q;
+    m_generation = m_db->generation();
     m_pages.clear();
     m_recent.clear();
     m_edits.clear();
@@ -274,18 +276,21 @@ bool QueryModel::submitRow(int row)
                                  QStringLiteral("The list has no column %1 to find the row by.").arg(m_keyColumn)));
         return false;
     }
-    QStringList sets;
-    QVariantList params;
-    for (auto it = e->cbegin(); it != e->cend(); ++it) {
-        sets << quoteIdentifier(m_fields[it.key()]) + QStringLiteral(" = ?");
-        params << it.value();
+    if (m_db->generation() != m_generation) {
+        emit writeFailed(DbError(ErrorCode::NoCurrentRecord,
+                                 QStringLiteral("No current record: the database was opened again since the list was read.")));
+        return false;
     }
-    params << stored(row, keyCol);
+    QMap<QString, QVariant> values;
+    for (auto it = e->cbegin(); it != e->cend(); ++it)
+        values.insert(m_fields[it.key()], it.value());
     try {
-        m_db->execute(Query(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                .arg(quoteIdentifier(m_target), sets.join(QStringLiteral(", ")),
-                                     quoteIdentifier(m_keyColumn)),
-                            params));
+        const QVariantList *shown = rowAt(row);
+        if (!shown)
+            throw DbError(ErrorCode::NoCurrentRecord, QStringLiteral("No current record: the row cannot be read."));
+        // Written only over the row as the grid showed it: another workstation's change
+        // in between is not overwritten unseen.
+        updateRow(*m_db, RowSnapshot::fromValues(m_target, m_keyColumn, shown->value(keyCol), m_fields, *shown), values);
     } catch (const DbError &err) {
         emit writeFailed(err);
         return false;

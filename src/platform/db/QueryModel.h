@@ -67,6 +67,7 @@ private:
     QVariant stored(int row, int column) const;
 
     Database *m_db;
+    quint64 m_generation = 0; // of the connection the rows were read from
     Query m_query;
     QStringList m_fields;
     QHash<int, QString> m_headers;

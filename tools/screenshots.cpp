@@ -6,12 +6,16 @@
 #include "Controls.h"
 #include "Frame.h"
 #include "NewOffice.h"
+#include "Printers.h"
 #include "Program.h"
 #include "RegistersWindows.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -34,11 +38,13 @@ public:
     }
 };
 
-// Pictures each modal window once it is shown, then closes it.
+// Pictures each modal window once it is shown, then closes it. The printer dialog
+// prints to the PDF file named in printTo, when there is one.
 class Dialogs : public ui::DialogRunner {
 public:
     QString folder;
     int language = 1;
+    QString printTo;
     int run(QDialog &dialog) override
     {
         dialog.show();
@@ -47,9 +53,23 @@ public:
         const QString file = QStringLiteral("%1/%2-%3.png").arg(folder, dialog.objectName()).arg(language);
         dialog.grab().save(file);
         std::printf("%s\n", qPrintable(file));
+        if (auto *print = qobject_cast<QPrintDialog *>(&dialog); print && !printTo.isEmpty()) {
+            print->accept();
+            print->printer()->setOutputFileName(printTo);
+            std::printf("%s\n", qPrintable(printTo));
+            printTo.clear();
+            return QDialog::Accepted;
+        }
         dialog.reject();
         return QDialog::Rejected;
     }
+};
+
+// The printed lists go to PDF files, for which no printer needs to be installed.
+class PdfPrinters : public ui::SystemPrinters {
+public:
+    using ui::SystemPrinters::SystemPrinters;
+    bool installed() override { return true; }
 };
 
 void save(QWidget *w, const QString &file)
@@ -110,11 +130,12 @@ int main(int argc, char *argv[])
     Dialogs dialogs;
     dialogs.folder = out;
     io::Clock clock;
+    PdfPrinters printers(dialogs);
     for (int language = 1; language <= 3; ++language) {
         db::Database::open(dataFolder + QStringLiteral("/Kalvora.mdb"), account)
             ->execute(db::Query("UPDATE parameterek SET alapnyelv = ?", {language}));
         dialogs.language = language;
-        core::Program program(programFolder, core::Services{&boxes, &dialogs, &clock});
+        core::Program program(programFolder, core::Services{&boxes, &dialogs, &clock, nullptr, &printers});
         core::Frame frame(program);
         cases::registerWindows(frame);
         registers::registerWindows(frame);
@@ -135,6 +156,10 @@ int main(int argc, char *argv[])
         for (const char *mode : {"g3", "g4"}) {
             menu->press(QString::fromLatin1(mode));
             save(&frame, QStringLiteral("%1/keres-%2-%3.png").arg(out, QString::fromLatin1(mode)).arg(language));
+            // Its printed list: pdftoppm -png makes pictures of the pages.
+            dialogs.printTo = QStringLiteral("%1/print-%2-%3.pdf").arg(out, QString::fromLatin1(mode)).arg(language);
+            if (QWidget *hub = frame.window(QStringLiteral("Keres"), false))
+                hub->findChild<QPushButton *>(QStringLiteral("g5"))->click();
             frame.unloadWindow(QStringLiteral("Keres"));
             settle();
             frame.showMainMenu();

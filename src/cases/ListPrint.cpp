@@ -9,6 +9,7 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QTextBoundaryFinder>
 #include <array>
 #include <optional>
@@ -54,8 +55,12 @@ class Cutter {
 public:
     explicit Cutter(const QWidget &hub) : m_metrics(hub.font(), &hub), m_twipsPerPixel(1440.0 / hub.logicalDpiX()) {}
 
-    void cut(QString &s, int widthTwips) const
+    void cut(QString &s, int widthTwips)
     {
+        // Most fields are far narrower than their column: the sum of their characters'
+        // advances tells so without shaping the text, which a long list cannot afford per field.
+        if (roughWidth(s) * kRoughMargin * m_twipsPerPixel <= widthTwips)
+            return;
         while (!s.isEmpty() && m_metrics.horizontalAdvance(s) * m_twipsPerPixel > widthTwips) {
             QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, s);
             graphemes.toEnd();
@@ -64,8 +69,24 @@ public:
     }
 
 private:
+    // Shaping (kerning, ligatures) moves a text's width from this sum by far less.
+    static constexpr qreal kRoughMargin = 1.25;
+
+    qreal roughWidth(const QString &s)
+    {
+        qreal w = 0;
+        for (const char32_t c : s.toUcs4()) {
+            auto it = m_advance.constFind(c);
+            if (it == m_advance.cend())
+                it = m_advance.insert(c, m_metrics.horizontalAdvance(QString::fromUcs4(&c, 1)));
+            w += *it;
+        }
+        return w;
+    }
+
     QFontMetricsF m_metrics;
     qreal m_twipsPerPixel;
+    QHash<char32_t, qreal> m_advance;
 };
 
 // The rows of the list query, front to back, read once before anything is printed.
@@ -77,7 +98,7 @@ QList<Row> readRows(core::Program &program, const Keres &hub, const ColumnSet &s
     QStringList fields;
     for (const char *f : set.fields)
         fields << QString::fromLatin1(f);
-    const Cutter cutter(hub);
+    Cutter cutter(hub);
     QList<Row> rows;
     database->forEachRow(hub.forrasQuery(), fields, [&](const QVariantList &values) {
         Row row;
@@ -113,9 +134,9 @@ void layOut(ui::PageCanvas &canvas, const ColumnSet &set, const QStringList &hea
     bool heading = true;
     const auto footer = [&] {
         pen.line(QPointF(100, h - 600), QPointF(w - 100, h - 600));
-        pen.currentY = h - 300;
+        pen.setCurrentY(h - 300);
         pen.setFontSize(10);
-        pen.currentX = half - 500;
+        pen.setCurrentX(half - 500);
         pen.print(printedNumber(page) + QStringLiteral(" / ") + printedNumber(total));
         pen.endLine();
     };
@@ -126,28 +147,28 @@ void layOut(ui::PageCanvas &canvas, const ColumnSet &set, const QStringList &hea
                 canvas.newPage();
             pen.setFontSize(14);
             half = w / 2;
-            pen.currentY = 200;
-            pen.currentX = half - 1000;
+            pen.setCurrentY(200);
+            pen.setCurrentX(half - 1000);
             pen.print(QString::fromUtf8(set.title));
             pen.setFontSize(8);
-            pen.currentX = half + 4000;
+            pen.setCurrentX(half + 4000);
             pen.setBold(true);
             pen.print(QStringLiteral("Dátum: ") + date);
             pen.endLine();
-            pen.currentY = 600;
+            pen.setCurrentY(600);
             for (int i = 0; i < 4; ++i) {
-                pen.currentX = x[i];
+                pen.setCurrentX(x[i]);
                 pen.print(headings[i]);
             }
             pen.endLine();
             pen.line(QPointF(100, 800), QPointF(w - 100, 800));
-            pen.currentY = 900;
+            pen.setCurrentY(900);
             pen.setBold(false);
             pen.setFontSize(10);
             heading = false;
         }
         for (int i = 0; i < 4; ++i) {
-            pen.currentX = x[i];
+            pen.setCurrentX(x[i]);
             pen.print(row[i]);
         }
         pen.endLine();

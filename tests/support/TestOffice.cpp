@@ -8,7 +8,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QFontMetricsF>
 #include <QImage>
 #include <QTest>
 
@@ -53,11 +52,6 @@ public:
         m_device.setDotsPerMeterX(dotsPerMeter);
         m_device.setDotsPerMeterY(dotsPerMeter);
     }
-    qreal textHeight(const QFont &font) const override { return QFontMetricsF(font, &m_device).height(); }
-    qreal textWidth(const QFont &font, const QString &text) const override
-    {
-        return QFontMetricsF(font, &m_device).horizontalAdvance(text);
-    }
     void newPage() override
     {
         if (m_owner.failAtPage == document().pages.size() + 1)
@@ -66,6 +60,7 @@ public:
     }
 
 protected:
+    const QPaintDevice &device() const override { return m_device; }
     void release(const ui::PrintedDocument &doc) override { m_owner.printed << doc; }
 
 private:

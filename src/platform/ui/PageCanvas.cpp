@@ -1,5 +1,7 @@
 #include "PageCanvas.h"
 
+#include <QPaintDevice>
+
 namespace ui {
 
 PageCanvas::PageCanvas(QSizeF pageTwips, QFont baseFont) : m_base(std::move(baseFont))
@@ -19,6 +21,25 @@ int PageCanvas::fontIndex(const QFont &font)
         m_lastFont = static_cast<int>(m_doc.fonts.size() - 1);
     }
     return m_lastFont;
+}
+
+const QFontMetricsF &PageCanvas::metrics(const QFont &font) const
+{
+    for (const auto &m : m_metrics)
+        if (m.first == font)
+            return m.second;
+    m_metrics.append({font, QFontMetricsF(font, &device())});
+    return m_metrics.last().second;
+}
+
+qreal PageCanvas::textHeight(const QFont &font) const
+{
+    return metrics(font).height() * 1440.0 / device().logicalDpiY();
+}
+
+qreal PageCanvas::textWidth(const QFont &font, const QString &text) const
+{
+    return metrics(font).horizontalAdvance(text) * 1440.0 / device().logicalDpiX();
 }
 
 void PageCanvas::text(const QPointF &topLeft, const QFont &font, const QString &text)

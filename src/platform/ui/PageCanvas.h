@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QList>
 #include <QPointF>
 #include <QSizeF>
@@ -56,8 +57,8 @@ public:
     const QFont &baseFont() const { return m_base; }
 
     // The height and width of a text in a font on this printer, in twips.
-    virtual qreal textHeight(const QFont &font) const = 0;
-    virtual qreal textWidth(const QFont &font, const QString &text) const = 0;
+    qreal textHeight(const QFont &font) const;
+    qreal textWidth(const QFont &font, const QString &text) const;
 
     void text(const QPointF &topLeft, const QFont &font, const QString &text);
     void line(const QPointF &from, const QPointF &to);
@@ -69,14 +70,18 @@ public:
     const PrintedDocument &document() const { return m_doc; }
 
 protected:
+    // Where texts are measured: the printer itself.
+    virtual const QPaintDevice &device() const = 0;
     virtual void release(const PrintedDocument &doc) = 0;
 
 private:
     int fontIndex(const QFont &font);
+    const QFontMetricsF &metrics(const QFont &font) const;
 
     QFont m_base;
     PrintedDocument m_doc;
     int m_lastFont = -1;
+    mutable QList<std::pair<QFont, QFontMetricsF>> m_metrics;
 };
 
 } // namespace ui

@@ -15,8 +15,10 @@ class PageWriter {
 public:
     explicit PageWriter(PageCanvas &canvas);
 
-    qreal currentX = 0;
-    qreal currentY = 0;
+    qreal currentX() const;
+    qreal currentY() const { return m_y; }
+    void setCurrentX(qreal x);
+    void setCurrentY(qreal y) { m_y = y; }
 
     void setFontSize(qreal points);
     void setBold(bool on);
@@ -30,6 +32,12 @@ public:
 private:
     PageCanvas &m_canvas;
     QFont m_font;
+    // The text printed last on the line moves x on only when x is asked for: a list sets x
+    // before each field, and measuring every field would cost as much as the rest.
+    mutable qreal m_x = 0;
+    mutable QString m_pending;
+    mutable QFont m_pendingFont;
+    qreal m_y = 0;
 };
 
 } // namespace ui

@@ -31,17 +31,9 @@ public:
         : PageCanvas(paperTwips(*printer), QFont()), m_printer(std::move(printer))
     {}
 
-    qreal textHeight(const QFont &font) const override
-    {
-        return QFontMetricsF(font, m_printer.get()).height() * kTwipsPerInch / m_printer->logicalDpiY();
-    }
-
-    qreal textWidth(const QFont &font, const QString &text) const override
-    {
-        return QFontMetricsF(font, m_printer.get()).horizontalAdvance(text) * kTwipsPerInch / m_printer->logicalDpiX();
-    }
-
 protected:
+    const QPaintDevice &device() const override { return *m_printer; }
+
     void release(const PrintedDocument &doc) override
     {
         QPrinter &printer = *m_printer;

@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -50,7 +52,16 @@ public:
         dialog.show();
         dialog.activateWindow();
         settle();
-        const QString file = QStringLiteral("%1/%2-%3.png").arg(folder, dialog.objectName()).arg(language);
+        // The postal-code register with a country chosen, as a user sees it at work.
+        if (auto *countries = dialog.findChild<QListWidget *>(QStringLiteral("orszlst")); countries && countries->count()) {
+            countries->setCurrentRow(0);
+            settle();
+        }
+        QString name = dialog.objectName();
+        // The list editor once per list.
+        if (auto *mode = dialog.findChild<QLineEdit *>(QStringLiteral("hivo")))
+            name += QLatin1Char('-') + mode->text();
+        const QString file = QStringLiteral("%1/%2-%3.png").arg(folder, name).arg(language);
         dialog.grab().save(file);
         std::printf("%s\n", qPrintable(file));
         if (auto *print = qobject_cast<QPrintDialog *>(&dialog); print && !printTo.isEmpty()) {
@@ -97,6 +108,9 @@ void fill(db::Database &d)
     d.execute(db::Query("INSERT INTO ugyek (ugyszam, ugyfelkod, ugytipus, ugyved, kezdet, zaras, ellnev) VALUES "
                         "('2/2024', 1, 'Polgári', 'Dr. Kovács Éva', '2024.01.15', ' ', 'Nagy Péter'), "
                         "('10/2024', 2, 'Munkaügyi', 'Dr. Szabó Ákos', '2024.03.02', ' ', 'Kiss Anna')"));
+    d.execute(db::Query("INSERT INTO irsz (IRSZ, Hely, Orszag) VALUES ('1052', 'Budapest', 'Magyarország'), "
+                        "('6720', 'Szeged', 'Magyarország'), ('9021', 'Győr', 'Magyarország'), "
+                        "('1010', 'Wien', 'Ausztria')"));
 }
 
 } // namespace
@@ -146,7 +160,7 @@ int main(int argc, char *argv[])
             return 1;
         core::Alap *menu = frame.mainMenu();
         save(&frame, QStringLiteral("%1/Alap-%2.png").arg(out).arg(language));
-        for (const char *button : {"g8", "g9"})
+        for (const char *button : {"g8", "g9", "g5", "g6", "g7", "g10"})
             menu->press(QString::fromLatin1(button));
         frame.showCaptionTable();
         save(&frame, QStringLiteral("%1/felir-%2.png").arg(out).arg(language));
@@ -167,6 +181,14 @@ int main(int argc, char *argv[])
         if (QWidget *client = frame.window(QStringLiteral("Ugyfelek"))) {
             frame.showWindow(client);
             save(&frame, QStringLiteral("%1/Ugyfelek-%2.png").arg(out).arg(language));
+        }
+        // The list editor as the case window's "+" opens it, beside the frame.
+        frame.open(QStringLiteral("Egyebadat"), QStringLiteral("21"));
+        if (auto *editor = frame.findChild<QDialog *>(QStringLiteral("Egyebadat"))) {
+            editor->activateWindow();
+            save(editor, QStringLiteral("%1/Egyebadat-21-%2.png").arg(out).arg(language));
+            editor->reject();
+            settle();
         }
         // Last: an opened login takes every right away until somebody logs in.
         menu->press(QStringLiteral("g1"));

@@ -3,6 +3,7 @@
 #include "Captions.h"
 #include "Dataeler.h"
 #include "JetConverter.h"
+#include "ListRules.h"
 #include "OfficeSchema.h"
 #include "OfficeSchema.h"
 #include "Program.h"
@@ -183,6 +184,15 @@ OpenResult adatmegnyit(Program &program)
             s.adatbazis->execute(db::Query(sql));
         } catch (const db::DbError &) {
         }
+    }
+    // The same for the rules that keep the lookup lists and their users together; made
+    // whole or not at all, and tried again at the next open.
+    try {
+        s.adatbazis->beginTransaction();
+        ensureListRules(*s.adatbazis);
+        s.adatbazis->commit();
+    } catch (const db::DbError &) {
+        s.adatbazis->rollback();
     }
 
     // 12. A single lawyer is everybody's default.

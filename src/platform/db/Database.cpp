@@ -192,6 +192,9 @@ ErrorCode classify(int rc, const QString &text)
             return ErrorCode::DuplicateKey;
         if (text.contains(QLatin1String("CHECK constraint failed")) && text.contains(QLatin1String(" max ")))
             return ErrorCode::ValueTooLong;
+        // Raised by the office's own rules on the lookup lists.
+        if (text.contains(QLatin1String("includes related records")))
+            return ErrorCode::RelatedRecords;
         return ErrorCode::ConstraintFailed;
     default:
         break;

@@ -25,6 +25,7 @@ enum class ErrorCode : int {
     ChangedElsewhere = 3197,    // another workstation changed the row since it was shown
     SyntaxError = 3075,
     ConstraintFailed = 3317,
+    RelatedRecords = 3200,      // rows of other tables still use the value
     ForeignTables = 3344,       // an SQLite file that holds none of our tables
 };
 

@@ -86,9 +86,7 @@ int main(int argc, char *argv[])
     core::Frame frame(office.program());
     cases::registerWindows(frame);
     frame.resize(1280, 900);
-    frame.show();
-    if (!frame.showMainMenu())
-        qFatal("the main menu did not start");
+    test::startMainMenu(frame);
     frame.mainMenu()->press(QStringLiteral("g4"));
     auto *hub = frame.window<cases::Keres>(QStringLiteral("Keres"), false);
     const long before = peakMegabytes();

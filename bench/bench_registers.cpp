@@ -3,11 +3,15 @@
 // - the postal-code register over a whole national register (3 500 Hungarian postal codes
 //   and 20 000 of other countries): a country chosen, to the first screen of its grid;
 // - the list editor's delete on an office of 500 000 cases: refused for a value that cases
-//   use, done for one that nothing uses (every column that may name it is looked up).
+//   use, done for one that nothing uses (every column that may name it is looked up);
+// - the partners register on an office of 50 000 partners: the main menu's button to the
+//   first screen of its grid, the window new each time.
+#include "Alap.h"
 #include "Egyebadat.h"
 #include "FillOffice.h"
 #include "Frame.h"
 #include "Irszam.h"
+#include "Partnerek.h"
 #include "RegistersWindows.h"
 #include "TestOffice.h"
 #include "kalvora_sqlite.h"
@@ -205,6 +209,38 @@ void listDeletes()
     }
 }
 
+void partners()
+{
+    constexpr int kPartners = 50000;
+    Started s;
+    {
+        auto d = s.office.openDirect();
+        tools::fillPartners(*d, kPartners);
+    }
+    s.start();
+    Raw raw(s.office.databasePath());
+    std::printf("bench_registers: partners register, %d partners\n", kPartners);
+    // Between runs "Bezár" unloads the window and shows the menu again, untimed.
+    auto close = [&] {
+        if (auto *w = s.frame.window(QStringLiteral("Partnerek"), false))
+            QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("g7")), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const double windowMs = median(close, [&] {
+        s.frame.mainMenu()->press(QStringLiteral("g11"));
+        auto *w = s.frame.window<registers::Partnerek>(QStringLiteral("Partnerek"), false);
+        if (!w)
+            qFatal("the partners register did not open");
+        QAbstractItemModel *m = w->findChild<QTableView *>(QStringLiteral("DataGrid2"))->model();
+        for (int r = 0; r < std::min(kScreenRows, m->rowCount()); ++r)
+            for (int col = 0; col < m->columnCount(); ++col)
+                (void)m->data(m->index(r, col));
+    });
+    close();
+    const double rawMs = median([] {}, [&] { raw.run("select * from partner order by pnev1", QString(), kScreenRows); });
+    report("opened from the main menu, 50 000 partners (target 100 ms)", windowMs, rawMs);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -213,6 +249,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     postalCodes();
+    partners();
     listDeletes();
     return 0;
 }

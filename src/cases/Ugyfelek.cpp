@@ -8,6 +8,7 @@
 #include "Keres.h"
 #include "LockableComboBox.h"
 #include "Program.h"
+#include "RecordWindow.h"
 #include "Telhivo.h"
 
 #include <QApplication>
@@ -19,7 +20,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 namespace cases {
 
@@ -123,48 +123,13 @@ void Ugyfelek::unload()
 void Ugyfelek::activate()
 {
     core::felirattolt(m_program, this);
-    fillCountries();
-    centre();
+    core::refillCountries(m_program, m_orszag);
+    core::placeAboveMiddle(this);
     // As a shown window does: the focus goes back to its box, or to the first one.
     if (!isAncestorOf(QApplication::focusWidget())) {
         QWidget *last = focusWidget();
         (last && last != this ? last : m_nev1)->setFocus(Qt::ActiveWindowFocusReason);
     }
-}
-
-void Ugyfelek::fillCountries()
-{
-    const QString shown = m_orszag->currentText();
-    m_orszag->clear();
-    try {
-        if (db::Database *d = m_program.database()) {
-            db::Recordset rs = d->openRecordset(db::Query(QStringLiteral("select * from Orszagok order by orszagnev")));
-            for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-                m_orszag->addItem(textOf(rs, QStringLiteral("orszagnev")));
-        }
-    } catch (const db::DbError &e) {
-        showError(e);
-    }
-    // Filling chose the first entry; the box shows what it showed before, no entry chosen.
-    m_orszag->setCurrentIndex(-1);
-    ui::putText(m_orszag->lineEdit(), shown);
-}
-
-// A little above the middle of the frame's work area.
-void Ugyfelek::centre()
-{
-    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    QWidget *moved = sub ? static_cast<QWidget *>(sub) : this;
-    if (sub && sub->size() != size())
-        sub->resize(size());
-    QSize room;
-    if (sub && sub->parentWidget())
-        room = sub->parentWidget()->size();
-    else if (const QScreen *s = screen())
-        room = s->availableGeometry().size();
-    const int top = qRound(room.height() / 2.0 - moved->height() / 1.8);
-    const int left = qRound(room.width() / 2.0 - moved->width() / 2.0);
-    moved->move(std::max(0, left), std::max(0, top));
 }
 
 db::Recordset Ugyfelek::clientRow(const QString &ukod)
@@ -239,7 +204,7 @@ void Ugyfelek::ugyffeltolt()
 void Ugyfelek::ujugyfel()
 {
     ensureLoaded();
-    if (!granted(8))
+    if (!core::granted(m_program, 8))
         return;
     m_g5->setEnabled(true);
     m_g4->setEnabled(false);
@@ -260,7 +225,7 @@ void Ugyfelek::ujugyfel()
 
 void Ugyfelek::modosit()
 {
-    if (!granted(10))
+    if (!core::granted(m_program, 10))
         return;
     m_g5->setEnabled(true);
     m_g3->setEnabled(false);
@@ -364,7 +329,7 @@ void Ugyfelek::handBack()
 
 void Ugyfelek::torol()
 {
-    if (!granted(9))
+    if (!core::granted(m_program, 9))
         return;
     if (m_program.boxes().show(ui::BoxStyle::Confirmation, core::uzenet(m_program, QStringLiteral("torol"))) != ui::Answer::Yes)
         return;
@@ -425,14 +390,6 @@ void Ugyfelek::setBoxesLocked(bool locked)
             e->setReadOnly(locked);
     }
     m_orszag->setLocked(locked);
-}
-
-bool Ugyfelek::granted(int right)
-{
-    if (m_program.hasRight(right))
-        return true;
-    m_program.boxes().show(ui::BoxStyle::Information, core::uzenet(m_program, QStringLiteral("nincsjog")));
-    return false;
 }
 
 void Ugyfelek::showError(const db::DbError &e)

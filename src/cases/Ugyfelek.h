@@ -55,8 +55,6 @@ protected:
 private:
     void design();
     void limitBoxes();
-    void fillCountries();
-    void centre();
 
     void modosit();
     void ment();
@@ -73,7 +71,6 @@ private:
     void emptyBoxes();
     void setBoxesLocked(bool locked);
     void showError(const db::DbError &e);
-    bool granted(int right);
 
     core::Program &m_program;
     core::Frame &m_frame;

@@ -224,6 +224,9 @@ void Alap::press(const QString &button)
         m_frame.open(QStringLiteral("Egyebadat"), list);
     } else if (button == QLatin1String("g10")) {
         m_frame.open(QStringLiteral("irszam"), QString());
+    } else if (button == QLatin1String("g11")) {
+        if (QWidget *partners = m_frame.window(QStringLiteral("Partnerek")))
+            showInstead(partners);
     }
     // The other windows are not part of the program yet: the right is tested, the menu stays.
 }
@@ -235,9 +238,15 @@ void Alap::openHub(const QString &mode)
     if (!hub)
         return;
     ui::setControlText(ui::control(hub, QStringLiteral("tipus")), mode);
+    showInstead(hub);
+}
+
+// The menu hides first: the window shown then is the active one.
+void Alap::showInstead(QWidget *window)
+{
     if (QWidget *sub = parentWidget())
         sub->hide();
-    m_frame.showWindow(hub);
+    m_frame.showWindow(window);
 }
 
 void Alap::quitQuestion()

@@ -3,6 +3,7 @@
 #include "Egyebadat.h"
 #include "Frame.h"
 #include "Irszam.h"
+#include "Partnerek.h"
 #include "Program.h"
 
 #include <memory>
@@ -20,6 +21,8 @@ void registerWindows(core::Frame &frame)
         Irszam w(p, &f);
         p.dialogs().run(w);
     });
+    frame.registerWindow(QStringLiteral("Partnerek"),
+                         [](core::Program &p, core::Frame &f) -> QWidget * { return new Partnerek(p, f); });
 }
 
 } // namespace registers

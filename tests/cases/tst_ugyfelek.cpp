@@ -1,14 +1,13 @@
 #include "Alap.h"
 #include "BoxText.h"
 #include "ClientOffice.h"
-#include "PseudoModem.h"
+#include "Contacts.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QMdiArea>
-#include <QSettings>
 #include <QVBoxLayout>
 
 using test::ClientOffice;
@@ -127,19 +126,6 @@ struct CaseOffice : Office {
         frame.registerWindow(QStringLiteral("Ugyek"), [](core::Program &, core::Frame &f) -> QWidget * { return new CaseWindow(f); });
         caseWindow = frame.window<CaseWindow>(QStringLiteral("Ugyek"));
         frame.showWindow(caseWindow);
-    }
-};
-
-using test::Modem;
-
-// Answers each box and, while the dialler's box is open, reads what the modem got.
-struct ModemBoxes : test::RecordingBoxes {
-    std::function<void()> whileOpen;
-    ui::Answer show(ui::BoxStyle style, const QString &text) override
-    {
-        if (whileOpen)
-            whileOpen();
-        return RecordingBoxes::show(style, text);
     }
 };
 
@@ -797,31 +783,15 @@ void TestUgyfelek::contactButtonsPassTheBoxes()
     QVariantMap columns{{"utel1", "11"}, {"utel2", "22"}, {"uemail", "x@y.hu"}};
     columns.insert(column, text);
     o.openClient(o.addClient("Kiss Anna", columns));
-
-    Modem modem;
-    QByteArray received;
-    QSettings(o.programFolder() + "/kalvora.conf", QSettings::IniFormat).setValue("serial/com1", modem.device());
-    o.db().execute(db::Query("UPDATE parameterek SET modemport = '1', tonepulse = 1, elotag = ''"));
-    o.clock.stepMs = 1000;
-    ModemBoxes boxes;
-    o.program().services().boxes = &boxes;
-    boxes.whileOpen = [&] { received = modem.receive(); };
-    const QString args = o.programFolder() + "/args";
-    test::writeFile(o.programFolder() + "/Start.exe",
-                    "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$(dirname \"$0\")/args.tmp\"\n"
-                    "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args\"\n");
-    QFile::setPermissions(o.programFolder() + "/Start.exe", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
+    test::Contacts contacts(o);
     o.click(button.toLatin1().constData());
     if (button == "em1") {
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(args), 20000);
-        QCOMPARE(test::readFile(args), QByteArray("mailto:") + text.toUtf8() + '\0');
+        QCOMPARE(contacts.mailArguments(), QByteArray("mailto:") + text.toUtf8() + '\0');
     } else {
-        QCOMPARE(received, QByteArray("ATDT,") + text.toUtf8() + '\r');
-        QCOMPARE(boxes.texts(), QStringList{o.message("telefon")});
+        QCOMPARE(contacts.dialled(), QByteArray("ATDT,") + text.toUtf8() + '\r');
+        QCOMPARE(contacts.boxTexts(), QStringList{o.message("telefon")});
     }
     QVERIFY2(o.log().isEmpty(), qPrintable(o.log()));
-    o.program().services().boxes = &o.boxes;
 }
 
 QTEST_MAIN(TestUgyfelek)

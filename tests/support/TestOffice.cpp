@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 namespace test {
@@ -104,6 +106,11 @@ void TestOffice::writeSettings(const QByteArray &content) const
     writeFile(programFolder() + QStringLiteral("/velk.ini"), content);
 }
 
+QString TestOffice::errorLog() const
+{
+    return QString::fromUtf8(readFile(programFolder() + QStringLiteral("/hiba.txt")));
+}
+
 void startMainMenu(core::Frame &frame)
 {
     frame.show();
@@ -115,6 +122,13 @@ bool makeActive(QWidget &window)
 {
     QApplication::setActiveWindow(&window);
     return QTest::qWaitForWindowActive(&window);
+}
+
+QString qtYesText()
+{
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    return box.button(QMessageBox::Yes)->text();
 }
 
 QByteArray readFile(const QString &path)

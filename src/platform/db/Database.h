@@ -88,7 +88,7 @@ public:
                       const std::function<void(const QVariantList &)> &row) const;
     // The SQL text as SQLite takes it.
     static QString translate(const QString &sql);
-    // Throws the layer's error for a failed statement.
+    // Throws the layer's error for a failed statement; the statement travels beside its text.
     [[noreturn]] void fail(const class QSqlError &e, const QString &context) const;
 
 private:

@@ -18,9 +18,10 @@ int main(int argc, char *argv[])
     ui::DialogRunner dialogs;
     io::Clock clock;
     ui::DialogProgress progress;
+    ui::WidgetFileDialogs files;
     ui::SystemPrinters printers(dialogs);
     core::Program program(QCoreApplication::applicationDirPath(),
-                          core::Services{&boxes, &dialogs, &clock, &progress, &printers});
+                          core::Services{&boxes, &dialogs, &clock, &progress, &files, &printers});
 
     core::Frame frame(program);
     cases::registerWindows(frame);

@@ -3,6 +3,8 @@
 #include "Clock.h"
 #include "Database.h"
 #include "DialogRunner.h"
+#include "FileDialogs.h"
+#include "FolderLock.h"
 #include "MessageBoxes.h"
 #include "Printers.h"
 #include "Progress.h"
@@ -24,6 +26,8 @@ struct Adateler {
     QString adatfajl;
     QString mdwfajl;
     db::Recordset kozosrst;
+    // This program's mark on the data folder while the database is open.
+    db::FolderLock folderLock;
 };
 
 // Where the program asks the user and the outside world; tests put in their own.
@@ -32,6 +36,7 @@ struct Services {
     ui::DialogRunner *dialogs = nullptr;
     io::Clock *clock = nullptr;
     ui::Progress *progress = nullptr; // none: long operations show nothing
+    ui::FileDialogs *files = nullptr;
     ui::Printers *printers = nullptr;
 };
 
@@ -56,6 +61,7 @@ public:
     ui::MessageBoxes &boxes() { return *m_services.boxes; }
     ui::DialogRunner &dialogs() { return *m_services.dialogs; }
     io::Clock &clock() { return *m_services.clock; }
+    ui::FileDialogs &files() { return *m_services.files; }
     ui::Printers &printers() { return *m_services.printers; }
 
     Adateler &state() { return m_state; }

@@ -13,6 +13,7 @@
 #include <memory>
 
 struct sqlite3;
+class QSqlQuery;
 
 namespace db {
 
@@ -93,6 +94,10 @@ public:
         QList<QVariantList> rows;
     };
     Rows select(const Query &q) const;
+    // Reads a query's rows front to back without keeping them: the named columns of
+    // each row (spelt as the query gives them) go to the callback. Gives the row count.
+    qint64 forEachRow(const Query &q, const QStringList &fields,
+                      const std::function<void(const QVariantList &)> &row) const;
     // The SQL text as SQLite takes it.
     static QString translate(const QString &sql);
     // Throws the layer's error for a failed statement; the statement travels beside its text.
@@ -104,6 +109,7 @@ private:
     void useRollbackJournal();
     void registerFunctions();
     bool hasTableRaw(const QString &name) const;
+    QSqlQuery runForward(const Query &q) const;
 
     QString m_path;
     QString m_connection;

@@ -1,5 +1,6 @@
 #include "Database.h"
 
+#include "SqlText.h"
 #include "Workgroup.h"
 #include "kalvora_sqlite.h"
 
@@ -13,6 +14,7 @@
 #include <QSqlRecord>
 #include <QUuid>
 #include <sqlite3.h>
+#include <utility>
 
 namespace db {
 
@@ -30,50 +32,10 @@ QString stripSemicolon(QString sql)
     return sql;
 }
 
-bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
-
-bool opensQuoted(QChar c)
-{
-    return c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[');
-}
-
-// The position of the character that closes the literal or quoted name opening at i
-// (a doubled quote inside stays inside); -1 when it is never closed.
-int quotedEnd(const QString &sql, int i)
-{
-    const QChar open = sql[i];
-    const QChar close = open == QLatin1Char('[') ? QLatin1Char(']') : open;
-    const int n = static_cast<int>(sql.size());
-    int e = sql.indexOf(close, i + 1);
-    while (e >= 0 && close != QLatin1Char(']') && e + 1 < n && sql[e + 1] == close)
-        e = sql.indexOf(close, e + 2);
-    return e;
-}
-
-// Where a keyword stands outside quotes, brackets and parentheses; -1 when it does not.
-int findKeyword(const QString &sql, QLatin1String word, int from)
-{
-    const int n = static_cast<int>(sql.size());
-    int depth = 0;
-    for (int i = from; i < n; ++i) {
-        const QChar c = sql[i];
-        if (opensQuoted(c)) {
-            const int e = quotedEnd(sql, i);
-            if (e < 0)
-                return -1;
-            i = e;
-        } else if (c == QLatin1Char('(')) {
-            ++depth;
-        } else if (c == QLatin1Char(')')) {
-            --depth;
-        } else if (depth == 0 && (i == 0 || !isWordChar(sql[i - 1])) &&
-                   QStringView(sql).mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0 &&
-                   (i + word.size() >= n || !isWordChar(sql[i + word.size()]))) {
-            return i;
-        }
-    }
-    return -1;
-}
+using sql::findKeyword;
+using sql::isWordChar;
+using sql::opensQuoted;
+using sql::quotedEnd;
 
 // "SELECT list INTO table FROM rest" makes a table: SQLite writes it as CREATE TABLE ... AS.
 // An INTO inside a literal or a subquery is not the make-table's.
@@ -255,6 +217,17 @@ Database::Database(QString path, QString connectionName)
 {
 }
 
+SideReader::SideReader(Database &db) : m_db(&db)
+{
+    db.m_sideReaders.append(this);
+}
+
+SideReader::~SideReader()
+{
+    if (m_db)
+        m_db->m_sideReaders.removeOne(this);
+}
+
 Database::~Database()
 {
     close();
@@ -262,6 +235,10 @@ Database::~Database()
 
 void Database::close()
 {
+    for (SideReader *r : std::exchange(m_sideReaders, {})) {
+        r->m_db = nullptr;
+        r->stop();
+    }
     if (m_connection.isEmpty())
         return;
     {

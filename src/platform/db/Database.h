@@ -22,6 +22,26 @@ struct Account {
     QString password;
 };
 
+class Database;
+
+// Work that reads the same file on a connection of its own, on another thread. The
+// database stops it before it lets the file go (a backup or restore copies the file
+// then), so that no such connection outlives the close.
+class SideReader {
+public:
+    explicit SideReader(Database &db);
+    virtual ~SideReader();
+    SideReader(const SideReader &) = delete;
+    SideReader &operator=(const SideReader &) = delete;
+
+    // Returns once the reader's connection is closed; called on the thread that made it.
+    virtual void stop() = 0;
+
+private:
+    friend class Database;
+    Database *m_db;
+};
+
 // One open database file. Text columns compare in Hungarian order with letter case
 // ignored; statements in the older engine's dialect are translated before they run.
 class Database {
@@ -79,6 +99,7 @@ public:
     [[noreturn]] void fail(const class QSqlError &e, const QString &context) const;
 
 private:
+    friend class SideReader;
     Database(QString path, QString connectionName);
     static std::unique_ptr<Database> connect(const QString &path);
     void useRollbackJournal();
@@ -87,6 +108,7 @@ private:
 
     QString m_path;
     QString m_connection;
+    QList<SideReader *> m_sideReaders;
 };
 
 // Reads the first bytes of a file: what kind of database it holds.

@@ -27,6 +27,28 @@ QString captionRowKey(QWidget *window)
     return name;
 }
 
+namespace {
+
+// One row of a small keyed table, found on its key index: a captioned window reads
+// its row at every activation.
+db::Database::Rows keyedRow(db::Database &database, const QString &table, const QString &keyColumn,
+                            const QString &key)
+{
+    return database.select(db::Query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? COLLATE HU LIMIT 1")
+                                         .arg(db::quoteIdentifier(table), db::quoteIdentifier(keyColumn)),
+                                     {key}));
+}
+
+int columnOf(const QStringList &fields, const QString &name)
+{
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+} // namespace
+
 void felirattolt(Program &program, QWidget *window)
 {
     db::Database *database = program.database();
@@ -34,19 +56,20 @@ void felirattolt(Program &program, QWidget *window)
         return;
     const int lang = program.state().aktnyelv;
     try {
-        db::Recordset rs = database->openTable(QStringLiteral("Felirat"));
-        rs.setIndex(QStringLiteral("primarykey"));
-        if (!rs.seek({captionRowKey(window)}))
+        const db::Database::Rows row =
+            keyedRow(*database, QStringLiteral("Felirat"), QStringLiteral("felirkod"), captionRowKey(window));
+        if (row.rows.isEmpty())
             return;
         if (lang < 1 || lang > 3)
             return;
+        const QVariantList &values = row.rows.first();
         const QString digit = QString::number(lang);
         auto assign = [&](const QString &kind, int n) {
-            const int column = rs.fieldIndex(digit + kind + QString::number(n));
+            const int column = columnOf(row.fields, digit + kind + QString::number(n));
             QWidget *c = ui::control(window, kind + QString::number(n));
             if (column < 0 || !c)
                 return;
-            const QVariant v = rs.value(column);
+            const QVariant v = values.value(column);
             if (v.isNull())
                 return;
             ui::setControlText(c, v.toString());
@@ -67,11 +90,10 @@ QString uzenet(Program &program, const QString &key)
     if (!database || lang < 1 || lang > 3)
         return {};
     try {
-        db::Recordset rs = database->openTable(QStringLiteral("uzenetek"));
-        rs.setIndex(QStringLiteral("uzenind"));
-        if (!rs.seek({key}))
+        const db::Database::Rows row = keyedRow(*database, QStringLiteral("uzenetek"), QStringLiteral("uzenkod"), key);
+        if (row.rows.isEmpty())
             return {};
-        const QVariant v = rs.value(QStringLiteral("uzen") + QString::number(lang));
+        const QVariant v = row.rows.first().value(columnOf(row.fields, QStringLiteral("uzen") + QString::number(lang)));
         return v.isNull() ? QString() : v.toString();
     } catch (const db::DbError &) {
         return {};

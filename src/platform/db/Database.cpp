@@ -217,28 +217,30 @@ Database::Database(QString path, QString connectionName)
 {
 }
 
-SideReader::SideReader(Database &db) : m_db(&db)
+Holder::Holder(Database &db) : m_db(&db)
 {
-    db.m_sideReaders.append(this);
+    db.m_holders.append(this);
 }
 
-SideReader::~SideReader()
+Holder::~Holder()
 {
     if (m_db)
-        m_db->m_sideReaders.removeOne(this);
+        m_db->m_holders.removeOne(this);
 }
 
 Database::~Database()
 {
     close();
+    for (Holder *h : std::exchange(m_holders, {}))
+        h->m_db = nullptr;
 }
 
 void Database::close()
 {
-    for (SideReader *r : std::exchange(m_sideReaders, {})) {
-        r->m_db = nullptr;
-        r->stop();
-    }
+    // A holder may let go of others with it.
+    for (const QList<Holder *> holders = m_holders; Holder *h : holders)
+        if (m_holders.contains(h))
+            h->release();
     if (m_connection.isEmpty())
         return;
     {
@@ -284,8 +286,12 @@ void Database::registerFunctions()
 
 void Database::fail(const QSqlError &e, const QString &context) const
 {
-    const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-    const ErrorCode code = classify(e.nativeErrorCode().toInt(), text);
+    fail(e.nativeErrorCode().toInt(), e.databaseText().isEmpty() ? e.text() : e.databaseText(), context);
+}
+
+void Database::fail(int sqliteCode, const QString &text, const QString &context) const
+{
+    const ErrorCode code = classify(sqliteCode, text);
     QString message = describe(code, text, m_path);
     if (code != ErrorCode::Locked && code != ErrorCode::NotADatabase && code != ErrorCode::Damaged &&
         code != ErrorCode::ValueTooLong && !context.isEmpty())

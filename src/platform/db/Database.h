@@ -24,18 +24,21 @@ struct Account {
 
 class Database;
 
-// Work that reads the same file on a connection of its own, on another thread. The
-// database stops it before it lets the file go (a backup or restore copies the file
-// then), so that no such connection outlives the close.
-class SideReader {
+// What holds the database file besides its connection: statements kept prepared on
+// it, a connection of its own on another thread. The database has it let go before it
+// closes (a backup or restore copies the file then), so that nothing outlives the close.
+class Holder {
 public:
-    explicit SideReader(Database &db);
-    virtual ~SideReader();
-    SideReader(const SideReader &) = delete;
-    SideReader &operator=(const SideReader &) = delete;
+    explicit Holder(Database &db);
+    virtual ~Holder();
+    Holder(const Holder &) = delete;
+    Holder &operator=(const Holder &) = delete;
 
-    // Returns once the reader's connection is closed; called on the thread that made it.
-    virtual void stop() = 0;
+    // Returns once nothing is held; called on the thread that made the database.
+    virtual void release() = 0;
+
+protected:
+    Database *database() const { return m_db; } // nullptr once the database is gone
 
 private:
     friend class Database;
@@ -97,9 +100,10 @@ public:
     static QString translate(const QString &sql);
     // Throws the layer's error for a failed statement.
     [[noreturn]] void fail(const class QSqlError &e, const QString &context) const;
+    [[noreturn]] void fail(int sqliteCode, const QString &text, const QString &context) const;
 
 private:
-    friend class SideReader;
+    friend class Holder;
     Database(QString path, QString connectionName);
     static std::unique_ptr<Database> connect(const QString &path);
     void useRollbackJournal();
@@ -108,7 +112,7 @@ private:
 
     QString m_path;
     QString m_connection;
-    QList<SideReader *> m_sideReaders;
+    QList<Holder *> m_holders;
 };
 
 // Reads the first bytes of a file: what kind of database it holds.

@@ -1,9 +1,9 @@
 #include "ListCounter.h"
 
+#include "PreparedReads.h"
 #include "kalvora_sqlite.h"
 
 #include <QElapsedTimer>
-#include <memory>
 #include <sqlite3.h>
 
 namespace db {
@@ -16,88 +16,6 @@ constexpr int kReportMs = 100;
 // read: the chunks grow, so that the walk sorts a few times rather than once a chunk.
 constexpr int kSlowChunkMs = 50;
 constexpr int kBusyWaitMs = 5000;
-
-[[noreturn]] void fail(sqlite3 *h)
-{
-    throw DbError(ErrorCode::General, QString::fromUtf8(sqlite3_errmsg(h)));
-}
-
-void bind(sqlite3 *h, sqlite3_stmt *s, int i, const QVariant &v)
-{
-    int rc = SQLITE_OK;
-    if (v.isNull()) {
-        rc = sqlite3_bind_null(s, i);
-    } else {
-        switch (v.typeId()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            rc = sqlite3_bind_int64(s, i, v.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(s, i, v.toDouble());
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray b = v.toByteArray();
-            rc = sqlite3_bind_blob(s, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QByteArray t = v.toString().toUtf8();
-            rc = sqlite3_bind_text(s, i, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        }
-    }
-    if (rc != SQLITE_OK)
-        fail(h);
-}
-
-// The values come back as the program's own connection gives them, so that keys read
-// here and keys read there compare equal.
-QVariant column(sqlite3_stmt *s, int c)
-{
-    switch (sqlite3_column_type(s, c)) {
-    case SQLITE_INTEGER:
-        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(s, c)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(s, c));
-    case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)),
-                                          sqlite3_column_bytes(s, c)));
-    case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(s, c)), sqlite3_column_bytes(s, c)));
-    default:
-        return QVariant();
-    }
-}
-
-QList<QVariantList> select(sqlite3 *h, const Query &q)
-{
-    const QByteArray text = q.sql.toUtf8();
-    sqlite3_stmt *raw = nullptr;
-    if (sqlite3_prepare_v2(h, text.constData(), static_cast<int>(text.size()), &raw, nullptr) != SQLITE_OK)
-        fail(h);
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> s(raw, sqlite3_finalize);
-    for (int i = 0; i < q.params.size(); ++i)
-        bind(h, raw, i + 1, q.params[i]);
-    QList<QVariantList> rows;
-    const int columns = sqlite3_column_count(raw);
-    int rc;
-    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-        QVariantList row;
-        row.reserve(columns);
-        for (int c = 0; c < columns; ++c)
-            row << column(raw, c);
-        rows << row;
-    }
-    if (rc != SQLITE_DONE)
-        fail(h);
-    return rows;
-}
 
 int stopRequested(void *p)
 {
@@ -117,7 +35,7 @@ int waitWhileBusy(void *p, int tries)
 } // namespace
 
 ListCounter::ListCounter(Database &db, std::optional<ListOrder> order, Query plain, int pageSize, Report report)
-    : SideReader(db), m_path(db.path()), m_order(std::move(order)), m_plain(std::move(plain)), m_pageSize(pageSize),
+    : Holder(db), m_path(db.path()), m_order(std::move(order)), m_plain(std::move(plain)), m_pageSize(pageSize),
       m_report(std::move(report))
 {
     m_thread = std::thread([this] { run(); });
@@ -125,10 +43,10 @@ ListCounter::ListCounter(Database &db, std::optional<ListOrder> order, Query pla
 
 ListCounter::~ListCounter()
 {
-    stop();
+    release();
 }
 
-void ListCounter::stop()
+void ListCounter::release()
 {
     m_stop = true;
     if (m_thread.joinable())
@@ -146,23 +64,25 @@ void ListCounter::run()
         sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
         sqlite3_busy_handler(h, waitWhileBusy, &m_stop);
         sqlite3_progress_handler(h, 1000, stopRequested, &m_stop);
+        PreparedReads reads;
+        reads.setConnection(h);
         try {
-            if (sqlite3_exec(h, "PRAGMA query_only = 1", nullptr, nullptr, nullptr) != SQLITE_OK)
-                fail(h);
+            reads.select(Query(QStringLiteral("PRAGMA query_only = 1")));
             if (m_order)
-                walk(h);
+                walk(reads);
             else
-                count(h);
+                count(reads);
         } catch (const DbError &) {
             // Not counted: the list learns its length as it is scrolled.
         }
     }
     sqlite3_close(h);
+    m_finished = true;
 }
 
-void ListCounter::walk(sqlite3 *h)
+void ListCounter::walk(PreparedReads &reads)
 {
-    const ListOrder::Reader reader = [h](const Query &q) { return select(h, q); };
+    const ListOrder::Reader reader = [&reads](const Query &q) { return reads.select(q).rows; };
     Progress pending;
     QVariantList after;
     int rows = 0;
@@ -196,10 +116,11 @@ void ListCounter::walk(sqlite3 *h)
     }
 }
 
-void ListCounter::count(sqlite3 *h)
+void ListCounter::count(PreparedReads &reads)
 {
     const QList<QVariantList> r =
-        select(h, Query(QStringLiteral("SELECT count(*) FROM (%1)").arg(Database::translate(m_plain.sql)), m_plain.params));
+        reads.select(Query(QStringLiteral("SELECT count(*) FROM (%1)").arg(Database::translate(m_plain.sql)), m_plain.params))
+            .rows;
     if (m_stop)
         return;
     Progress p;

@@ -11,8 +11,6 @@
 #include <optional>
 #include <thread>
 
-struct sqlite3;
-
 namespace db {
 
 // Counts a list on a read-only connection and a thread of its own, so that the window
@@ -20,7 +18,9 @@ namespace db {
 // chunks, each a read of its own: a write of the window then waits for one chunk at
 // most, where one long read would hold the file's shared lock throughout. The walk
 // hands back the key of every page's last row, so that any page can be read at once.
-class ListCounter : public SideReader {
+class PreparedReads;
+
+class ListCounter : public Holder {
 public:
     struct Progress {
         int rows = 0;                   // rows walked so far; all of them once done
@@ -28,19 +28,23 @@ public:
         QList<QVariantList> anchors;    // keys of last rows of pages walked since the last report
         bool done = false;
     };
-    // Called on the counting thread, in order; never after stop() has returned.
+    // Called on the counting thread, in order; never after release() has returned.
     using Report = std::function<void(Progress)>;
 
     // Walks order's rows (keys only) when given, else counts plain's rows.
     ListCounter(Database &db, std::optional<ListOrder> order, Query plain, int pageSize, Report report);
     ~ListCounter() override;
 
-    void stop() override;
+    // Stops the count without waiting for it; finished() tells when it has stopped.
+    void cancel() { m_stop = true; }
+    bool finished() const { return m_finished; }
+    // Stops the count and waits until its connection is closed.
+    void release() override;
 
 private:
     void run();
-    void walk(sqlite3 *h);
-    void count(sqlite3 *h);
+    void walk(PreparedReads &reads);
+    void count(PreparedReads &reads);
 
     QString m_path;
     std::optional<ListOrder> m_order;
@@ -48,6 +52,7 @@ private:
     int m_pageSize;
     Report m_report;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_finished{false};
     std::thread m_thread;
 };
 

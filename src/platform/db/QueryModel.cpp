@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "ListCounter.h"
+#include "PreparedReads.h"
 #include "Schema.h"
 
 #include <QElapsedTimer>
@@ -63,9 +64,13 @@ bool sameKey(const QVariantList &a, const QVariantList &b)
 
 QueryModel::QueryModel(Database *db, QObject *parent) : QAbstractTableModel(parent), m_db(db) {}
 
-QueryModel::~QueryModel()
+QueryModel::~QueryModel() = default;
+
+DatabaseReads &QueryModel::reads() const
 {
-    stopCounting();
+    if (!m_reads)
+        m_reads = std::make_unique<DatabaseReads>(*m_db);
+    return *m_reads;
 }
 
 void QueryModel::setQuery(const Query &q)
@@ -83,39 +88,48 @@ void QueryModel::setQuery(const Query &q)
     m_rows = 0;
     m_complete = true;
     try {
+        m_sql = Database::translate(q.sql);
         m_order = keyedOrder(q);
-        QStringList fields;
-        auto read = [&](const Query &page) {
-            Database::Rows r = m_db->select(page);
-            fields = r.fields;
-            return r.rows;
-        };
-        QList<QVariantList> rows;
+        Database::Rows first;
         if (m_order) {
             try {
-                rows = m_order->read(read, {}, kPage);
+                first.rows = m_order->read(
+                    [&](const Query &page) {
+                        first = reads().select(page, true);
+                        return first.rows;
+                    },
+                    {}, kPage);
             } catch (const DbError &) {
-                // An order the database does not take apart this way (an alias it
-                // cannot see from a condition): read by position.
+                // An order the database does not take apart so (an alias it cannot see
+                // from a condition): read by position.
                 m_order.reset();
             }
         }
         if (!m_order) {
             QVariantList params = q.params;
             params << kPage << 0;
-            rows = read(Query(QStringLiteral("SELECT * FROM (%1) LIMIT ? OFFSET ?").arg(Database::translate(q.sql)), params));
+            first = reads().select(Query(QStringLiteral("SELECT * FROM (%1) LIMIT ? OFFSET ?").arg(m_sql), params), true);
         }
-        m_fields = fields.mid(0, fields.size() - (m_order ? m_order->keyCount() : 0));
+        const QList<QVariantList> &rows = first.rows;
+        m_fields = first.fields.mid(0, first.fields.size() - (m_order ? m_order->keyCount() : 0));
         keepPage(0, Page{rows, {}});
         if (m_order && !rows.isEmpty())
             m_anchors = {m_order->keyOf(rows.last())};
         m_rows = static_cast<int>(rows.size());
         // A list shorter than a page is counted already.
         if (m_rows == kPage) {
-            m_complete = m_countBudgetMs > 0 && countWithinBudget(Database::translate(q.sql));
-            // A list read by key is walked for its page boundaries even when counted.
-            if (!m_complete || m_order)
-                startCounting();
+            m_startedAt = fingerprint();
+            if (m_counted && m_counted->query == q && m_counted->at == m_startedAt) {
+                // Nothing was written since the list was counted: it is as long as it was.
+                m_rows = m_counted->rows;
+                m_anchors = m_counted->anchors;
+            } else {
+                m_counted.reset();
+                m_complete = m_countBudgetMs > 0 && countWithinBudget(m_sql);
+                // A list read by key is walked for its page boundaries even when counted.
+                if (!m_complete || m_order)
+                    startCounting();
+            }
         }
     } catch (...) {
         stopCounting();
@@ -142,14 +156,39 @@ std::optional<ListOrder> QueryModel::keyedOrder(const Query &q) const
     static const QRegularExpression withoutRowid(QStringLiteral("\\bWITHOUT\\s+ROWID\\b"),
                                                  QRegularExpression::CaseInsensitiveOption);
     for (const QString &table : order->tables()) {
-        const auto r = m_db->select(Query(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? "
-                                                         "COLLATE NOCASE UNION ALL SELECT sql FROM sqlite_temp_master "
-                                                         "WHERE type = 'table' AND name = ? COLLATE NOCASE"),
-                                          {table, table}));
+        const auto r = reads().select(Query(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND "
+                                                           "name = ? COLLATE NOCASE UNION ALL SELECT sql FROM "
+                                                           "sqlite_temp_master WHERE type = 'table' AND name = ? "
+                                                           "COLLATE NOCASE"),
+                                            {table, table}));
         if (r.rows.isEmpty() || withoutRowid.match(r.rows.first().value(0).toString()).hasMatch())
             return std::nullopt;
     }
     return order;
+}
+
+// What tells whether anything was written to the file since: another connection's
+// commits, this connection's changes of rows and of tables.
+QueryModel::Fingerprint QueryModel::fingerprint() const
+{
+    sqlite3 *h = m_db->handle();
+    const auto value = [&](const char *pragma) {
+        const auto r = reads().select(Query(QString::fromLatin1(pragma)));
+        return r.rows.isEmpty() ? qint64(-1) : r.rows.first().value(0).toLongLong();
+    };
+    return Fingerprint{reinterpret_cast<quintptr>(h), h ? static_cast<qint64>(sqlite3_total_changes64(h)) : -1,
+                       value("PRAGMA data_version"), value("PRAGMA schema_version")};
+}
+
+// A count that ends while nothing was written stays good for the same query.
+void QueryModel::rememberCount()
+{
+    try {
+        if (fingerprint() == m_startedAt)
+            m_counted = Counted{m_query, m_startedAt, m_rows, m_anchors};
+    } catch (const DbError &) {
+        m_counted.reset();
+    }
 }
 
 // Sets the row count when the database counts the list within the budget.
@@ -174,16 +213,22 @@ void QueryModel::startCounting()
 {
     const quint64 run = m_run;
     m_counter = std::make_unique<ListCounter>(
-        *m_db, m_order, m_query, kPage, [this, run](ListCounter::Progress p) {
+        *m_db, m_order, Query(m_sql, m_query.params), kPage, [this, run](ListCounter::Progress p) {
             QMetaObject::invokeMethod(
                 this, [this, run, p = std::move(p)] { takeCount(run, p.rows, p.firstPage, p.anchors, p.done); },
                 Qt::QueuedConnection);
         });
 }
 
+// The count is told to stop and left to end by itself: a list run again at each
+// activation does not wait for the count of the time before.
 void QueryModel::stopCounting()
 {
-    m_counter.reset();
+    if (m_counter) {
+        m_counter->cancel();
+        m_stopping.push_back(std::move(m_counter));
+    }
+    std::erase_if(m_stopping, [](const std::unique_ptr<ListCounter> &c) { return c->finished(); });
 }
 
 // What the counting thread found: page boundaries, and rows walked so far.
@@ -209,6 +254,7 @@ void QueryModel::takeCount(quint64 run, int rows, int firstPage, const QList<QVa
         return;
     m_complete = true;
     stopCounting();
+    rememberCount();
     if (!wasComplete)
         emit counted();
 }
@@ -226,24 +272,25 @@ void QueryModel::fetchMore(const QModelIndex &parent)
     const int page = m_rows / kPage;
     m_pages.remove(page);
     m_recent.removeOne(page);
-    QList<QVariantList> rows;
+    Page p;
     try {
-        rows = readPage(page);
+        p.rows = readPage(page, &p.after);
+        keepPage(page, p);
     } catch (const DbError &) {
         // The list ends where it can no longer be read.
     }
-    const int end = page * kPage + static_cast<int>(rows.size());
-    if (rows.size() < kPage) {
-        m_complete = true;
-        stopCounting();
-    }
+    const int end = page * kPage + static_cast<int>(p.rows.size());
     if (end > m_rows) {
         beginInsertRows({}, m_rows, end - 1);
         m_rows = end;
         endInsertRows();
     }
-    if (m_complete)
+    if (p.rows.size() < kPage) {
+        m_complete = true;
+        stopCounting();
+        rememberCount();
         emit counted();
+    }
 }
 
 void QueryModel::refresh()
@@ -286,10 +333,7 @@ QList<QVariantList> QueryModel::readPage(int page, QVariantList *usedKey) const
         // The query's own order is kept: the page is cut from it as it stands.
         QVariantList params = m_query.params;
         params << kPage << page * kPage;
-        return m_db
-            ->select(Query(QStringLiteral("SELECT * FROM (%1) LIMIT ? OFFSET ?").arg(Database::translate(m_query.sql)),
-                           params))
-            .rows;
+        return reads().select(Query(QStringLiteral("SELECT * FROM (%1) LIMIT ? OFFSET ?").arg(m_sql), params)).rows;
     }
     // After the last row of the page before: as held, or as the count found it.
     QVariantList after;
@@ -300,7 +344,7 @@ QList<QVariantList> QueryModel::readPage(int page, QVariantList *usedKey) const
         else if (page - 1 < m_anchors.size())
             after = m_anchors[page - 1];
     }
-    const ListOrder::Reader read = [this](const Query &q) { return m_db->select(q).rows; };
+    const ListOrder::Reader read = [this](const Query &q) { return reads().select(q).rows; };
     QList<QVariantList> rows = page == 0 || !after.isEmpty() ? m_order->read(read, after, kPage)
                                                               : m_order->read(read, {}, kPage, false, page * kPage);
     if (usedKey)

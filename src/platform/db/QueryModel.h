@@ -10,10 +10,12 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace db {
 
 class Database;
+class DatabaseReads;
 class ListCounter;
 
 // A grid's rows of one query, read in pages as they are scrolled into view and let go
@@ -76,7 +78,22 @@ private:
         QVariantList after;       // the key the page was read after; empty for the first
     };
 
+    struct Fingerprint {
+        quintptr connection;
+        qint64 changes, dataVersion, schemaVersion;
+        bool operator==(const Fingerprint &) const = default;
+    };
+    struct Counted {
+        Query query;
+        Fingerprint at;
+        int rows;
+        QList<QVariantList> anchors;
+    };
+
+    DatabaseReads &reads() const;
     std::optional<ListOrder> keyedOrder(const Query &q) const;
+    Fingerprint fingerprint() const;
+    void rememberCount();
     QList<QVariantList> readPage(int page, QVariantList *after = nullptr) const; // throws DbError
     void keepPage(int page, const Page &p) const;
     const QVariantList *rowAt(int row) const;
@@ -89,7 +106,9 @@ private:
     QVariant stored(int row, int column) const;
 
     Database *m_db;
+    mutable std::unique_ptr<DatabaseReads> m_reads;
     Query m_query;
+    QString m_sql; // as SQLite reads it
     std::optional<ListOrder> m_order;
     QStringList m_fields;
     QHash<int, QString> m_headers;
@@ -98,6 +117,9 @@ private:
     int m_countBudgetMs = 0;
     quint64 m_run = 0; // which setQuery a late count or a queued change belongs to
     std::unique_ptr<ListCounter> m_counter;
+    std::vector<std::unique_ptr<ListCounter>> m_stopping;
+    Fingerprint m_startedAt{};
+    std::optional<Counted> m_counted;
     mutable QMap<int, Page> m_pages;
     mutable QList<int> m_recent;             // pages, most recently used last
     mutable QList<QVariantList> m_anchors;   // per page the key of its last row; empty when not known

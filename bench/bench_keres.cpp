@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -28,7 +29,6 @@
 #include <map>
 #include <sqlite3.h>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -75,12 +75,6 @@ void readScreen(QTableView *grid, int from = 0)
         for (int c = 0; c < m->columnCount(); ++c)
             if (!grid->isColumnHidden(c))
                 (void)m->data(m->index(r, c));
-}
-
-// The first row the grid shows now.
-int topRow(QTableView *grid)
-{
-    return std::max(0, grid->rowAt(0));
 }
 
 // The same query, prepared and stepped to the end of a screen on a connection of its
@@ -198,16 +192,13 @@ double waitForCount(db::QueryModel *model)
     });
 }
 
-// Reads one row in each of many pages far from here, so that the pages read next are
-// not held any more.
-void forgetPages(QTableView *grid, int avoidFrom)
+// Reads one row in each of many pages at the start of the list, so that the pages read
+// next are not held any more.
+void forgetPages(QTableView *grid)
 {
     QAbstractItemModel *m = grid->model();
-    const int n = m->rowCount();
-    for (int k = 0; k < 60; ++k) {
-        const int r = (avoidFrom / 2 + k * 997) % std::max(1, n / 2);
-        (void)m->data(m->index(r, 0));
-    }
+    for (int k = 0; k < 60 && k * 64 < m->rowCount(); ++k)
+        (void)m->data(m->index(k * 64, 0));
 }
 
 // The hub of a started program in a mode, opened from the main menu.
@@ -262,33 +253,39 @@ void measure(const Size &size)
             readScreen(grid);
         });
         record("activated again, " + list, size.name, activation, straightFirst);
-        record("the list read again, first screen, " + list, size.name, medianMs([&] {
-                   model->refresh();
+
+        // The first screen of the list run afresh (written another way, it is another
+        // query), and screens deep in the list and at its end, each read afresh.
+        const db::Query q = hub->forrasQuery();
+        int run = 0;
+        record("the list run afresh, first screen, " + list, size.name, medianMs([&] {
+                   model->setQuery(db::Query(q.sql + QString(1 + run++ % 2, QLatin1Char(' ')), q.params));
                    readScreen(grid);
                }),
                straightFirst);
+        model->setQuery(q);
         const double counted = waitForCount(model);
         record("counted after (beside the window), " + list, size.name, counted);
         const int n = model->rowCount();
+        if (model->canFetchMore() || n < 1000)
+            qFatal("the list was not counted: %d rows", n);
 
-        // Screens deep in the list and at its end, each read afresh.
-        const db::Query q = hub->forrasQuery();
         const int middle = n / 2;
-        int run = 0;
-        const double deep = medianMs([&] {
-            const int r = middle + (run++) * 3000;
-            grid->scrollTo(model->index(r, 0), QAbstractItemView::PositionAtTop);
-            readScreen(grid, topRow(grid));
-        });
-        record("a screen at row " + std::to_string(middle) + ", " + list, size.name, deep, straightFirst);
+        run = 0;
+        record("a screen at row " + std::to_string(middle) + ", " + list, size.name, medianMs([&] {
+                   const int r = middle + (run++) * 3000;
+                   grid->scrollTo(model->index(r, 0), QAbstractItemView::PositionAtTop);
+                   readScreen(grid, r);
+               }),
+               straightFirst);
         record("the same screen by OFFSET, straight through SQLite, " + list, size.name,
                medianMs([&] { straight.screen(q, middle); }, nullptr, 3));
         std::vector<double> lastMs;
         for (int i = 0; i < kRuns; ++i) {
-            forgetPages(grid, n);
+            forgetPages(grid);
             lastMs.push_back(elapsedMs([&] {
                 grid->scrollTo(model->index(n - 1, 0), QAbstractItemView::PositionAtBottom);
-                readScreen(grid, topRow(grid));
+                readScreen(grid, n - kScreenRows);
             }));
         }
         std::sort(lastMs.begin(), lastMs.end());
@@ -297,21 +294,27 @@ void measure(const Size &size)
         // As a user jumps: Ctrl+Home, then Ctrl+End; then the scroll bar dragged to the bottom.
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
-        forgetPages(grid, n);
+        forgetPages(grid);
         const double ctrlEnd = elapsedMs([&] {
             QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
-            readScreen(grid, topRow(grid));
+            readScreen(grid, n - kScreenRows);
         });
         if (grid->currentIndex().row() != n - 1)
             qFatal("Ctrl+End landed on row %d of %d", grid->currentIndex().row(), n);
         record("Ctrl+End to the last row, " + list, size.name, ctrlEnd);
         QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
-        forgetPages(grid, n);
+        forgetPages(grid);
         const double dragged = elapsedMs([&] {
             grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
-            readScreen(grid, topRow(grid));
+            readScreen(grid, n - kScreenRows);
         });
+        if (grid->rowAt(grid->viewport()->height() - 2) != n - 1)
+            qFatal("the scroll bar at the bottom shows row %d of %d", grid->rowAt(grid->viewport()->height() - 2), n);
         record("scroll bar to the bottom, " + list, size.name, dragged);
+
+        // What the grid's own painting of a screen adds, its rows held.
+        record("the grid painted, a screen of rows held, " + list, size.name,
+               medianMs([&] { grid->viewport()->repaint(); }));
 
         // Scrolled from end to end a screen at a time.
         {
@@ -381,11 +384,25 @@ void measure(const Size &size)
     record("the difference", size.name, whole - empty, -1, "MB");
 }
 
-double maxResidentMb()
+// The resident high-water mark (VmHWM), in MB.
+double peakResidentMb()
 {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024.0;
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read /proc/self/status");
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    qFatal("no VmHWM in /proc/self/status");
+}
+
+// From here on the high-water mark counts: opening the database hashes the account's
+// password with much memory, and that is no cost of the list.
+void resetPeakResident()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (!f.open(QIODevice::WriteOnly) || f.write("5") != 1)
+        qFatal("cannot reset the resident high-water mark");
 }
 
 // One run of the memory figure: the case list of an office (an empty one without a
@@ -410,6 +427,8 @@ int memoryRun(const QString &programFolder)
     frame.show();
     if (!frame.showMainMenu())
         qFatal("the main menu did not start");
+    QCoreApplication::processEvents();
+    resetPeakResident();
     cases::Keres *hub = openHub(frame, 2);
     auto *grid = hub->findChild<QTableView *>(QStringLiteral("DataGrid1"));
     db::QueryModel *model = modelOf(hub);
@@ -417,12 +436,12 @@ int memoryRun(const QString &programFolder)
     QScrollBar *bar = grid->verticalScrollBar();
     for (int step = 0; bar->value() < bar->maximum() || step == 0; ++step) {
         bar->setValue(bar->value() + bar->pageStep());
-        readScreen(grid, topRow(grid));
+        readScreen(grid, bar->value());
         if (step % 50 == 0)
             QCoreApplication::processEvents();
     }
     QCoreApplication::processEvents();
-    std::printf("%.1f\n", maxResidentMb());
+    std::printf("%.1f\n", peakResidentMb());
     return 0;
 }
 

@@ -29,14 +29,15 @@ QString captionRowKey(QWidget *window)
 
 namespace {
 
-// One row of a small keyed table, found on its key index: a captioned window reads
-// its row at every activation.
+// One row of a small keyed table, found on its key index; a captioned window reads its
+// row at every activation, so the statement is kept prepared.
 db::Database::Rows keyedRow(db::Database &database, const QString &table, const QString &keyColumn,
                             const QString &key)
 {
-    return database.select(db::Query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? COLLATE HU LIMIT 1")
+    return database.selectPrepared(db::Query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? COLLATE HU LIMIT 1")
                                          .arg(db::quoteIdentifier(table), db::quoteIdentifier(keyColumn)),
-                                     {key}));
+                                     {key}),
+                                   true);
 }
 
 int columnOf(const QStringList &fields, const QString &name)
@@ -64,15 +65,21 @@ void felirattolt(Program &program, QWidget *window)
             return;
         const QVariantList &values = row.rows.first();
         const QString digit = QString::number(lang);
+        const QHash<QString, QWidget *> named = ui::controls(window);
+        QHash<QString, int> columns;
+        for (int i = 0; i < row.fields.size(); ++i)
+            columns.insert(row.fields[i].toLower(), i);
         auto assign = [&](const QString &kind, int n) {
-            const int column = columnOf(row.fields, digit + kind + QString::number(n));
-            QWidget *c = ui::control(window, kind + QString::number(n));
+            const int column = columns.value(digit + kind + QString::number(n), -1);
+            QWidget *c = named.value(kind + QString::number(n));
             if (column < 0 || !c)
                 return;
             const QVariant v = values.value(column);
             if (v.isNull())
                 return;
-            ui::setControlText(c, v.toString());
+            // Set again to the text it shows, a box would only lose its cursor and selection.
+            if (const QString text = v.toString(); ui::controlText(c) != text)
+                ui::setControlText(c, text);
         };
         for (int n = 1; n <= 39; ++n)
             assign(QStringLiteral("sz"), n);

@@ -1,5 +1,6 @@
 #include "Database.h"
 
+#include "PreparedReads.h"
 #include "SqlText.h"
 #include "Workgroup.h"
 #include "kalvora_sqlite.h"
@@ -241,6 +242,8 @@ void Database::close()
     for (const QList<Holder *> holders = m_holders; Holder *h : holders)
         if (m_holders.contains(h))
             h->release();
+    // A statement left prepared keeps the connection from closing.
+    m_prepared.reset();
     if (m_connection.isEmpty())
         return;
     {
@@ -542,6 +545,15 @@ Database::Rows Database::select(const Query &q) const
         fail(query.lastError(), sql);
     query.finish();
     return out;
+}
+
+Database::Rows Database::selectPrepared(const Query &q, bool names) const
+{
+    sqlite3 *h = handle();
+    if (!m_prepared)
+        m_prepared = std::make_unique<PreparedReads>(this);
+    m_prepared->setConnection(h);
+    return m_prepared->select(q, names);
 }
 
 Recordset Database::openRecordset(const Query &q)

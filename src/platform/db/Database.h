@@ -23,6 +23,7 @@ struct Account {
 };
 
 class Database;
+class PreparedReads;
 
 // What holds the database file besides its connection: statements kept prepared on
 // it, a connection of its own on another thread. The database has it let go before it
@@ -96,6 +97,10 @@ public:
         QList<QVariantList> rows;
     };
     Rows select(const Query &q) const;
+    // The same for a read made again and again with other values (a grid's pages, a
+    // window's caption row): its statement is kept prepared until the database closes.
+    // The SQL must be as SQLite takes it (translate()); field names only when asked.
+    Rows selectPrepared(const Query &q, bool names = false) const;
     // The SQL text as SQLite takes it.
     static QString translate(const QString &sql);
     // Throws the layer's error for a failed statement.
@@ -113,6 +118,7 @@ private:
     QString m_path;
     QString m_connection;
     QList<Holder *> m_holders;
+    mutable std::unique_ptr<PreparedReads> m_prepared;
 };
 
 // Reads the first bytes of a file: what kind of database it holds.

@@ -12,9 +12,6 @@ namespace {
 
 constexpr int kFirstChunk = 4096;
 constexpr int kReportMs = 100;
-// A chunk that takes longer than this is an order without an index, sorted at every
-// read: the chunks grow, so that the walk sorts a few times rather than once a chunk.
-constexpr int kSlowChunkMs = 50;
 constexpr int kBusyWaitMs = 5000;
 
 int stopRequested(void *p)
@@ -82,23 +79,27 @@ void ListCounter::run()
 
 void ListCounter::walk(PreparedReads &reads)
 {
-    const ListOrder::Reader reader = [&reads](const Query &q) { return reads.select(q).rows; };
     Progress pending;
     QVariantList after;
     int rows = 0;
+    bool sorted = false;
+    // Only the page boundaries are kept of the rows walked.
+    const ListOrder::Walker run = [&](const Query &q) {
+        const int n = reads.each(q, [&](const QVariantList &key) {
+            if (++rows % m_pageSize == 0)
+                pending.anchors << key;
+            after = key;
+        });
+        sorted = sorted || reads.lastReadSorted();
+        return n;
+    };
     int chunk = kFirstChunk;
     QElapsedTimer sinceReport;
     sinceReport.start();
     while (!m_stop) {
-        QElapsedTimer took;
-        took.start();
-        const QList<QVariantList> keys = m_order->read(reader, after, chunk, true);
-        for (const QVariantList &k : keys)
-            if (++rows % m_pageSize == 0)
-                pending.anchors << k;
-        if (!keys.isEmpty())
-            after = keys.last();
-        const bool end = keys.size() < chunk;
+        sorted = false;
+        const QVariantList from = after; // the walk moves after on
+        const bool end = m_order->walk(run, from, chunk, true) < chunk;
         if (m_stop)
             return;
         if (end || sinceReport.elapsed() >= kReportMs) {
@@ -111,7 +112,10 @@ void ListCounter::walk(PreparedReads &reads)
         }
         if (end)
             return;
-        if (took.elapsed() > kSlowChunkMs && chunk < (1 << 22))
+        // An order without an index sorts what is left at every chunk: fewer, longer
+        // chunks then. Read on an index, a chunk stays short, so that a write of the
+        // window never waits long for the shared lock.
+        if (sorted && chunk < (1 << 22))
             chunk *= 2;
     }
 }

@@ -263,14 +263,13 @@ Query ListOrder::segment(const QVariantList &after, int level, Bound bound, int 
     return Query(sql, params);
 }
 
-QList<QVariantList> ListOrder::read(const Reader &run, const QVariantList &after, int limit, bool keysOnly,
-                                    int offset) const
+int ListOrder::walk(const Walker &run, const QVariantList &after, int limit, bool keysOnly, int offset) const
 {
     if (after.size() != m_terms.size())
         return run(segment(after, -1, Bound::Greater, limit, keysOnly, offset));
     // Nulls come first in an ascending order and last in a descending one.
-    QList<QVariantList> rows;
-    for (int level = keyCount() - 1; level >= 0 && rows.size() < limit; --level) {
+    int rows = 0;
+    for (int level = keyCount() - 1; level >= 0 && rows < limit; --level) {
         QList<Bound> bounds;
         const bool null = after[level].isNull();
         if (!m_terms[level].descending)
@@ -278,11 +277,25 @@ QList<QVariantList> ListOrder::read(const Reader &run, const QVariantList &after
         else if (!null)
             bounds << Bound::Less << Bound::Null;
         for (Bound b : bounds) {
-            if (rows.size() >= limit)
+            if (rows >= limit)
                 break;
-            rows += run(segment(after, level, b, limit - static_cast<int>(rows.size()), keysOnly));
+            rows += run(segment(after, level, b, limit - rows, keysOnly));
         }
     }
+    return rows;
+}
+
+QList<QVariantList> ListOrder::read(const Reader &run, const QVariantList &after, int limit, bool keysOnly,
+                                    int offset) const
+{
+    QList<QVariantList> rows;
+    walk(
+        [&](const Query &q) {
+            const QList<QVariantList> got = run(q);
+            rows += got;
+            return static_cast<int>(got.size());
+        },
+        after, limit, keysOnly, offset);
     return rows;
 }
 

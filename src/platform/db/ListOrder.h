@@ -43,6 +43,11 @@ public:
     QList<QVariantList> read(const Reader &run, const QVariantList &after, int limit, bool keysOnly = false,
                              int offset = 0) const;
 
+    // The same, for rows not to be kept: run() goes through a query's rows and gives how
+    // many there were; the total is given back.
+    using Walker = std::function<int(const Query &)>;
+    int walk(const Walker &run, const QVariantList &after, int limit, bool keysOnly = false, int offset = 0) const;
+
     // The key values of a row read through read(): its last keyCount() values.
     QVariantList keyOf(const QVariantList &row) const { return row.mid(row.size() - keyCount()); }
 

@@ -94,7 +94,7 @@ void PreparedReads::fail(int rc, const QString &sql) const
     throw DbError(ErrorCode::General, text);
 }
 
-Database::Rows PreparedReads::select(const Query &q, bool names)
+int PreparedReads::run(const Query &q, QStringList *names, const std::function<void(QVariantList &&)> &sink)
 {
     if (!m_h)
         fail(SQLITE_MISUSE, q.sql);
@@ -113,31 +113,37 @@ Database::Rows PreparedReads::select(const Query &q, bool names)
     for (int i = 0; i < q.params.size(); ++i)
         if (const int rc = bind(s, i + 1, q.params[i]); rc != SQLITE_OK)
             fail(rc, q.sql);
-    Database::Rows out;
     const int columns = sqlite3_column_count(s);
     if (names)
         for (int c = 0; c < columns; ++c)
-            out.fields << QString::fromUtf8(sqlite3_column_name(s, c)).remove(QLatin1Char('"'));
+            *names << QString::fromUtf8(sqlite3_column_name(s, c)).remove(QLatin1Char('"'));
+    sqlite3_stmt_status(s, SQLITE_STMTSTATUS_SORT, 1);
+    int rows = 0;
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         QVariantList row;
         row.reserve(columns);
         for (int c = 0; c < columns; ++c)
             row << column(s, c);
-        out.rows << row;
+        sink(std::move(row));
+        ++rows;
     }
     if (rc != SQLITE_DONE)
         fail(rc, q.sql);
+    m_sorted = sqlite3_stmt_status(s, SQLITE_STMTSTATUS_SORT, 0) > 0;
+    return rows;
+}
+
+Database::Rows PreparedReads::select(const Query &q, bool names)
+{
+    Database::Rows out;
+    run(q, names ? &out.fields : nullptr, [&](QVariantList &&row) { out.rows << std::move(row); });
     return out;
 }
 
-Database::Rows DatabaseReads::select(const Query &q, bool names)
+int PreparedReads::each(const Query &q, const std::function<void(const QVariantList &)> &sink)
 {
-    Database *d = database();
-    if (!d)
-        throw DbError(ErrorCode::General, QStringLiteral("The database is not open."));
-    m_reads.setConnection(d->handle());
-    return m_reads.select(q, names);
+    return run(q, nullptr, [&](QVariantList &&row) { sink(row); });
 }
 
 } // namespace db

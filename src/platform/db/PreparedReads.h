@@ -4,6 +4,7 @@
 #include "Query.h"
 
 #include <QHash>
+#include <functional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -26,26 +27,21 @@ public:
     void setConnection(sqlite3 *h);
     // Every row; the field names too when asked. Throws DbError.
     Database::Rows select(const Query &q, bool names = false);
+    // Hands the rows to sink one by one, none kept; gives how many there were.
+    int each(const Query &q, const std::function<void(const QVariantList &)> &sink);
+    // Whether the last read had to sort its rows: its order has no index.
+    bool lastReadSorted() const { return m_sorted; }
     // Finalizes every statement kept.
     void clear();
 
 private:
     [[noreturn]] void fail(int rc, const QString &sql) const;
+    int run(const Query &q, QStringList *names, const std::function<void(QVariantList &&)> &sink);
 
     const Database *m_reporter;
     sqlite3 *m_h = nullptr;
     QHash<QString, sqlite3_stmt *> m_statements;
-};
-
-// Prepared reads on a database's own connection, let go when it closes.
-class DatabaseReads : public Holder {
-public:
-    explicit DatabaseReads(Database &db) : Holder(db), m_reads(&db) {}
-    Database::Rows select(const Query &q, bool names = false); // throws DbError
-    void release() override { m_reads.clear(); }
-
-private:
-    PreparedReads m_reads;
+    bool m_sorted = false;
 };
 
 } // namespace db

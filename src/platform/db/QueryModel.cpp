@@ -2,7 +2,6 @@
 
 #include "Database.h"
 #include "ListCounter.h"
-#include "PreparedReads.h"
 #include "Schema.h"
 
 #include <QElapsedTimer>
@@ -66,16 +65,27 @@ QueryModel::QueryModel(Database *db, QObject *parent) : QAbstractTableModel(pare
 
 QueryModel::~QueryModel() = default;
 
-DatabaseReads &QueryModel::reads() const
-{
-    if (!m_reads)
-        m_reads = std::make_unique<DatabaseReads>(*m_db);
-    return *m_reads;
-}
-
 void QueryModel::setQuery(const Query &q)
 {
+    // Run again on a file nobody wrote to since, the list is what it was: the rows read,
+    // the count and the grid's layout are kept (the hub runs its list at every activation).
+    if (m_ran && q == m_query) {
+        try {
+            if (fingerprint() == m_startedAt) {
+                for (const int row : m_edits.keys())
+                    revertRow(row);
+                if (!m_headers.isEmpty() && !m_fields.isEmpty()) {
+                    m_headers.clear();
+                    emit headerDataChanged(Qt::Horizontal, 0, static_cast<int>(m_fields.size()) - 1);
+                }
+                return;
+            }
+        } catch (const DbError &) {
+            // Run it again: that tells the error.
+        }
+    }
     beginResetModel();
+    m_ran = false;
     stopCounting();
     ++m_run;
     m_query = q;
@@ -95,7 +105,7 @@ void QueryModel::setQuery(const Query &q)
             try {
                 first.rows = m_order->read(
                     [&](const Query &page) {
-                        first = reads().select(page, true);
+                        first = m_db->selectPrepared(page, true);
                         return first.rows;
                     },
                     {}, kPage);
@@ -108,7 +118,7 @@ void QueryModel::setQuery(const Query &q)
         if (!m_order) {
             QVariantList params = q.params;
             params << kPage << 0;
-            first = reads().select(Query(QStringLiteral("SELECT * FROM (%1) LIMIT ? OFFSET ?").arg(m_sql), params), true);
+            first = m_db->selectPrepared(Query(QStringLiteral("SELECT * FROM (%1) LIMIT ? OFFSET ?").arg(m_sql), params), true);
         }
         const QList<QVariantList> &rows = first.rows;
         m_fields = first.fields.mid(0, first.fields.size() - (m_order ? m_order->keyCount() : 0));
@@ -116,9 +126,9 @@ void QueryModel::setQuery(const Query &q)
         if (m_order && !rows.isEmpty())
             m_anchors = {m_order->keyOf(rows.last())};
         m_rows = static_cast<int>(rows.size());
+        m_startedAt = fingerprint();
         // A list shorter than a page is counted already.
         if (m_rows == kPage) {
-            m_startedAt = fingerprint();
             if (m_counted && m_counted->query == q && m_counted->at == m_startedAt) {
                 // Nothing was written since the list was counted: it is as long as it was.
                 m_rows = m_counted->rows;
@@ -143,6 +153,7 @@ void QueryModel::setQuery(const Query &q)
         endResetModel();
         throw;
     }
+    m_ran = true;
     endResetModel();
 }
 
@@ -156,7 +167,7 @@ std::optional<ListOrder> QueryModel::keyedOrder(const Query &q) const
     static const QRegularExpression withoutRowid(QStringLiteral("\\bWITHOUT\\s+ROWID\\b"),
                                                  QRegularExpression::CaseInsensitiveOption);
     for (const QString &table : order->tables()) {
-        const auto r = reads().select(Query(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND "
+        const auto r = m_db->selectPrepared(Query(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND "
                                                            "name = ? COLLATE NOCASE UNION ALL SELECT sql FROM "
                                                            "sqlite_temp_master WHERE type = 'table' AND name = ? "
                                                            "COLLATE NOCASE"),
@@ -173,7 +184,7 @@ QueryModel::Fingerprint QueryModel::fingerprint() const
 {
     sqlite3 *h = m_db->handle();
     const auto value = [&](const char *pragma) {
-        const auto r = reads().select(Query(QString::fromLatin1(pragma)));
+        const auto r = m_db->selectPrepared(Query(QString::fromLatin1(pragma)));
         return r.rows.isEmpty() ? qint64(-1) : r.rows.first().value(0).toLongLong();
     };
     return Fingerprint{reinterpret_cast<quintptr>(h), h ? static_cast<qint64>(sqlite3_total_changes64(h)) : -1,
@@ -327,13 +338,24 @@ int QueryModel::cachedRows() const
     return n;
 }
 
-QList<QVariantList> QueryModel::readPage(int page, QVariantList *usedKey) const
+QList<QVariantList> QueryModel::readPage(int page, QVariantList *usedKey, bool *more) const
 {
+    // The last page of a counted list looks one row further: rows added since.
+    const bool last = m_complete && page == (m_rows - 1) / kPage;
+    const int limit = last ? kPage + 1 : kPage;
+    auto cut = [&](QList<QVariantList> rows) {
+        if (more)
+            *more = rows.size() > kPage;
+        if (rows.size() > kPage)
+            rows.resize(kPage);
+        return rows;
+    };
     if (!m_order) {
         // The query's own order is kept: the page is cut from it as it stands.
         QVariantList params = m_query.params;
-        params << kPage << page * kPage;
-        return reads().select(Query(QStringLiteral("SELECT * FROM (%1) LIMIT ? OFFSET ?").arg(m_sql), params)).rows;
+        params << limit << page * kPage;
+        return cut(
+            m_db->selectPrepared(Query(QStringLiteral("SELECT * FROM (%1) LIMIT ? OFFSET ?").arg(m_sql), params)).rows);
     }
     // After the last row of the page before: as held, or as the count found it.
     QVariantList after;
@@ -344,9 +366,9 @@ QList<QVariantList> QueryModel::readPage(int page, QVariantList *usedKey) const
         else if (page - 1 < m_anchors.size())
             after = m_anchors[page - 1];
     }
-    const ListOrder::Reader read = [this](const Query &q) { return reads().select(q).rows; };
-    QList<QVariantList> rows = page == 0 || !after.isEmpty() ? m_order->read(read, after, kPage)
-                                                              : m_order->read(read, {}, kPage, false, page * kPage);
+    const ListOrder::Reader read = [this](const Query &q) { return m_db->selectPrepared(q).rows; };
+    QList<QVariantList> rows = cut(page == 0 || !after.isEmpty() ? m_order->read(read, after, limit)
+                                                                  : m_order->read(read, {}, limit, false, page * kPage));
     if (usedKey)
         *usedKey = after;
     if (!rows.isEmpty()) {
@@ -419,14 +441,15 @@ const QVariantList *QueryModel::rowAt(int row) const
     auto it = m_pages.find(page);
     if (it == m_pages.end()) {
         Page p;
+        bool more = false;
         try {
-            p.rows = readPage(page, &p.after);
+            p.rows = readPage(page, &p.after, &more);
         } catch (const DbError &) {
             // A read that fails while scrolling (a file locked for a moment) shows empty
             // cells rather than ending the program, and is tried again when next shown.
             return nullptr;
         }
-        checkEnd(page, static_cast<int>(p.rows.size()));
+        checkEnd(page, static_cast<int>(p.rows.size()) + (more ? 1 : 0));
         keepPage(page, p);
         it = m_pages.find(page);
     } else {
@@ -481,6 +504,8 @@ bool QueryModel::setHeaderData(int section, Qt::Orientation orientation, const Q
 {
     if (orientation != Qt::Horizontal || role != Qt::EditRole || section < 0 || section >= m_fields.size())
         return false;
+    if (m_headers.contains(section) && m_headers.value(section) == value.toString())
+        return true;
     m_headers[section] = value.toString();
     emit headerDataChanged(orientation, section, section);
     return true;

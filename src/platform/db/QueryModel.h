@@ -15,7 +15,6 @@
 namespace db {
 
 class Database;
-class DatabaseReads;
 class ListCounter;
 
 // A grid's rows of one query, read in pages as they are scrolled into view and let go
@@ -90,11 +89,11 @@ private:
         QList<QVariantList> anchors;
     };
 
-    DatabaseReads &reads() const;
     std::optional<ListOrder> keyedOrder(const Query &q) const;
     Fingerprint fingerprint() const;
     void rememberCount();
-    QList<QVariantList> readPage(int page, QVariantList *after = nullptr) const; // throws DbError
+    // The rows of a page; after: the key it was read after; more: a row follows the page.
+    QList<QVariantList> readPage(int page, QVariantList *after = nullptr, bool *more = nullptr) const; // throws DbError
     void keepPage(int page, const Page &p) const;
     const QVariantList *rowAt(int row) const;
     void checkEnd(int page, int rowsRead) const;
@@ -106,7 +105,6 @@ private:
     QVariant stored(int row, int column) const;
 
     Database *m_db;
-    mutable std::unique_ptr<DatabaseReads> m_reads;
     Query m_query;
     QString m_sql; // as SQLite reads it
     std::optional<ListOrder> m_order;
@@ -118,7 +116,8 @@ private:
     quint64 m_run = 0; // which setQuery a late count or a queued change belongs to
     std::unique_ptr<ListCounter> m_counter;
     std::vector<std::unique_ptr<ListCounter>> m_stopping;
-    Fingerprint m_startedAt{};
+    Fingerprint m_startedAt{}; // when the query last ran
+    bool m_ran = false;        // its rows are those of m_query
     std::optional<Counted> m_counted;
     mutable QMap<int, Page> m_pages;
     mutable QList<int> m_recent;             // pages, most recently used last

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <functional>
 #include <numeric>
 #include <sqlite3.h>
 #include <vector>
@@ -145,16 +146,60 @@ void exec(sqlite3 *h, const char *sql)
     }
 }
 
-} // namespace
+// Clients ('u') or partners ('p'): their columns differ by the first letter. One in five
+// is a firm, its representative in the second name.
+void addPeople(sqlite3 *h, QRandomGenerator &r, int count, char prefix)
+{
+    const bool clients = prefix == 'u';
+    QByteArray sql = "INSERT INTO ";
+    sql += clients ? "ugyfelek" : "partner";
+    sql += " (";
+    for (const char *c : {"nev1", "nev2", "orszag", "irsz", "hely", "utca", "tel1", "email"})
+        sql += prefix + QByteArray(c) + ", ";
+    sql += clients ? "ucegprivat) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)" : "ptel2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    Statement row(h, sql.constData());
+    for (int i = 0; i < count; ++i) {
+        const bool firm = r.bounded(5) == 0;
+        const Place &p = pick(r, kPlaces);
+        row.text(1, firm ? firmName(r) : personName(r));
+        row.text(2, firm ? QByteArray("képv.: ") + personName(r) : QByteArray());
+        row.text(3, sometimesNull(r, p.country));
+        row.text(4, sometimesNull(r, p.postalCode));
+        row.text(5, sometimesNull(r, p.city));
+        row.text(6, sometimesNull(r, QByteArray(pick(r, kStreets)) + ' ' + QByteArray::number(1 + r.bounded(120)) + '.'));
+        row.text(7, "+36 " + QByteArray::number(20 + r.bounded(60)) + ' ' + QByteArray::number(1000000 + r.bounded(8999999)));
+        row.text(8, r.bounded(3) == 0 ? QByteArray()
+                                      : QByteArray(clients ? "ugyfel" : "partner") + QByteArray::number(i) + "@example.hu");
+        if (clients)
+            row.whole(9, firm ? 1 : 0);
+        else
+            row.text(9, r.bounded(2) == 0 ? QByteArray() : "+36 1 " + QByteArray::number(1000000 + r.bounded(8999999)));
+        row.run();
+    }
+}
 
-void fillOffice(db::Database &d, int clients, int cases, quint32 seed)
+// The rows go in through the database's own connection, all in one transaction.
+void inOneTransaction(db::Database &d, const std::function<void(sqlite3 *)> &fill)
 {
     sqlite3 *h = d.handle();
     if (!h)
         throw db::DbError(db::ErrorCode::General, QStringLiteral("The database is not open."));
-    QRandomGenerator r(seed);
     exec(h, "BEGIN");
     try {
+        fill(h);
+        exec(h, "COMMIT");
+    } catch (...) {
+        sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+} // namespace
+
+void fillOffice(db::Database &d, int clients, int cases, quint32 seed)
+{
+    QRandomGenerator r(seed);
+    inOneTransaction(d, [&](sqlite3 *h) {
         qint64 firstKey = 1;
         {
             sqlite3_stmt *s = nullptr;
@@ -163,22 +208,7 @@ void fillOffice(db::Database &d, int clients, int cases, quint32 seed)
                 firstKey = sqlite3_column_int64(s, 0);
             sqlite3_finalize(s);
         }
-        Statement client(h, "INSERT INTO ugyfelek (unev1, unev2, uorszag, uirsz, uhely, uutca, utel1, uemail, "
-                            "ucegprivat) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        for (int i = 0; i < clients; ++i) {
-            const bool firm = r.bounded(5) == 0;
-            const Place &p = pick(r, kPlaces);
-            client.text(1, firm ? firmName(r) : personName(r));
-            client.text(2, firm ? QByteArray("képv.: ") + personName(r) : QByteArray());
-            client.text(3, sometimesNull(r, p.country));
-            client.text(4, sometimesNull(r, p.postalCode));
-            client.text(5, sometimesNull(r, p.city));
-            client.text(6, sometimesNull(r, QByteArray(pick(r, kStreets)) + ' ' + QByteArray::number(1 + r.bounded(120)) + '.'));
-            client.text(7, "+36 " + QByteArray::number(20 + r.bounded(60)) + ' ' + QByteArray::number(1000000 + r.bounded(8999999)));
-            client.text(8, r.bounded(3) == 0 ? QByteArray() : QByteArray("ugyfel") + QByteArray::number(i) + "@example.hu");
-            client.whole(9, firm ? 1 : 0);
-            client.run();
-        }
+        addPeople(h, r, clients, 'u');
 
         // Case numbers "n/year", unique, stored in a shuffled order.
         std::vector<int> order(static_cast<size_t>(cases));
@@ -208,11 +238,13 @@ void fillOffice(db::Database &d, int clients, int cases, quint32 seed)
             ugy.text(13, "Dr. " + personName(r));
             ugy.run();
         }
-        exec(h, "COMMIT");
-    } catch (...) {
-        sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
+    });
+}
+
+void fillPartners(db::Database &d, int partners, quint32 seed)
+{
+    QRandomGenerator r(seed);
+    inOneTransaction(d, [&](sqlite3 *h) { addPeople(h, r, partners, 'p'); });
 }
 
 } // namespace tools

@@ -13,5 +13,8 @@ namespace tools {
 // A few rows hold Null in a searched column, and a few cases name no stored client.
 // The same seed gives the same rows. Throws db::DbError.
 void fillOffice(db::Database &d, int clients, int cases, quint32 seed = 1);
+// Adds partners with names, addresses and telephone numbers of the same kind, stored in
+// no order of their names.
+void fillPartners(db::Database &d, int partners, quint32 seed = 1);
 
 } // namespace tools

@@ -12,7 +12,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QScreen>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -44,7 +48,16 @@ public:
         dialog.show();
         dialog.activateWindow();
         settle();
-        const QString file = QStringLiteral("%1/%2-%3.png").arg(folder, dialog.objectName()).arg(language);
+        // The postal-code register with a country chosen, as a user sees it at work.
+        if (auto *countries = dialog.findChild<QListWidget *>(QStringLiteral("orszlst")); countries && countries->count()) {
+            countries->setCurrentRow(0);
+            settle();
+        }
+        QString name = dialog.objectName();
+        // The list editor once per list.
+        if (auto *mode = dialog.findChild<QLineEdit *>(QStringLiteral("hivo")))
+            name += QLatin1Char('-') + mode->text();
+        const QString file = QStringLiteral("%1/%2-%3.png").arg(folder, name).arg(language);
         dialog.grab().save(file);
         std::printf("%s\n", qPrintable(file));
         dialog.reject();
@@ -77,6 +90,18 @@ void fill(db::Database &d)
     d.execute(db::Query("INSERT INTO ugyek (ugyszam, ugyfelkod, ugytipus, ugyved, kezdet, zaras, ellnev) VALUES "
                         "('2/2024', 1, 'Polgári', 'Dr. Kovács Éva', '2024.01.15', ' ', 'Nagy Péter'), "
                         "('10/2024', 2, 'Munkaügyi', 'Dr. Szabó Ákos', '2024.03.02', ' ', 'Kiss Anna')"));
+    const char *partners[][7] = {
+        {"Dunai Fordítóiroda Bt.", "Magyarország", "1052", "Budapest", "Petőfi Sándor utca 6.", "+36 1 266 1234", "+36 30 123 4567"},
+        {"Ökrös Tamás végrehajtó", "Magyarország", "6720", "Szeged", "Tisza Lajos körút 21.", "+36 62 420 111", ""},
+        {"Weber & Söhne Rechtsanwälte", "Ausztria", "1010", "Wien", "Kärntner Straße 12", "+43 1 512 3456", "+43 664 123"}};
+    for (const auto &p : partners)
+        d.execute(db::Query("INSERT INTO partner (pnev1, porszag, pirsz, phely, putca, ptel1, ptel2, pemail) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, 'iroda@example.hu')",
+                            {QString::fromUtf8(p[0]), QString::fromUtf8(p[1]), QString::fromUtf8(p[2]), QString::fromUtf8(p[3]),
+                             QString::fromUtf8(p[4]), QString::fromUtf8(p[5]), QString::fromUtf8(p[6])}));
+    d.execute(db::Query("INSERT INTO irsz (IRSZ, Hely, Orszag) VALUES ('1052', 'Budapest', 'Magyarország'), "
+                        "('6720', 'Szeged', 'Magyarország'), ('9021', 'Győr', 'Magyarország'), "
+                        "('1010', 'Wien', 'Ausztria')"));
 }
 
 } // namespace
@@ -125,7 +150,7 @@ int main(int argc, char *argv[])
             return 1;
         core::Alap *menu = frame.mainMenu();
         save(&frame, QStringLiteral("%1/Alap-%2.png").arg(out).arg(language));
-        for (const char *button : {"g8", "g9"})
+        for (const char *button : {"g8", "g9", "g5", "g6", "g7", "g10"})
             menu->press(QString::fromLatin1(button));
         frame.showCaptionTable();
         save(&frame, QStringLiteral("%1/felir-%2.png").arg(out).arg(language));
@@ -142,6 +167,29 @@ int main(int argc, char *argv[])
         if (QWidget *client = frame.window(QStringLiteral("Ugyfelek"))) {
             frame.showWindow(client);
             save(&frame, QStringLiteral("%1/Ugyfelek-%2.png").arg(out).arg(language));
+        }
+        // The partners register with the first partner chosen, then after a save, when its
+        // grid takes the language's headings.
+        menu->press(QStringLiteral("g11"));
+        if (QWidget *partners = frame.window(QStringLiteral("Partnerek"), false)) {
+            auto *grid = partners->findChild<QTableView *>(QStringLiteral("DataGrid2"));
+            if (grid && grid->model()->rowCount() > 0)
+                emit grid->activated(grid->model()->index(0, 1));
+            save(&frame, QStringLiteral("%1/Partnerek-%2.png").arg(out).arg(language));
+            for (const char *button : {"g4", "g5"})
+                if (auto *b = partners->findChild<QPushButton *>(QString::fromLatin1(button)))
+                    b->click();
+            save(&frame, QStringLiteral("%1/Partnerek-saved-%2.png").arg(out).arg(language));
+            frame.unloadWindow(QStringLiteral("Partnerek"));
+            settle();
+        }
+        // The list editor as the case window's "+" opens it, beside the frame.
+        frame.open(QStringLiteral("Egyebadat"), QStringLiteral("21"));
+        if (auto *editor = frame.findChild<QDialog *>(QStringLiteral("Egyebadat"))) {
+            editor->activateWindow();
+            save(editor, QStringLiteral("%1/Egyebadat-21-%2.png").arg(out).arg(language));
+            editor->reject();
+            settle();
         }
         // Last: an opened login takes every right away until somebody logs in.
         menu->press(QStringLiteral("g1"));

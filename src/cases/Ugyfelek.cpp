@@ -8,6 +8,7 @@
 #include "Keres.h"
 #include "LockableComboBox.h"
 #include "Program.h"
+#include "RecordWindow.h"
 #include "Telhivo.h"
 
 #include <QApplication>
@@ -19,7 +20,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 namespace cases {
 
@@ -60,7 +60,7 @@ Ugyfelek::Ugyfelek(core::Program &program, core::Frame &frame)
 {
     design();
     limitBoxes();
-    new AddressEntry(program, AddressBoxes{m_orszag, m_irsz, m_hely, m_helylista1}, m_modositott, this);
+    new core::AddressEntry(program, core::AddressBoxes{m_orszag, m_irsz, m_hely, m_helylista1}, m_modositott, this);
     setBoxesLocked(true);
 
     // The option group is one tab stop, at its chosen option (at the first when none is).
@@ -123,48 +123,13 @@ void Ugyfelek::unload()
 void Ugyfelek::activate()
 {
     core::felirattolt(m_program, this);
-    fillCountries();
-    centre();
+    core::refillCountries(m_program, m_orszag);
+    core::placeAboveMiddle(this);
     // As a shown window does: the focus goes back to its box, or to the first one.
     if (!isAncestorOf(QApplication::focusWidget())) {
         QWidget *last = focusWidget();
         (last && last != this ? last : m_nev1)->setFocus(Qt::ActiveWindowFocusReason);
     }
-}
-
-void Ugyfelek::fillCountries()
-{
-    const QString shown = m_orszag->currentText();
-    m_orszag->clear();
-    try {
-        if (db::Database *d = m_program.database()) {
-            db::Recordset rs = d->openRecordset(db::Query(QStringLiteral("select * from Orszagok order by orszagnev")));
-            for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-                m_orszag->addItem(textOf(rs, QStringLiteral("orszagnev")));
-        }
-    } catch (const db::DbError &e) {
-        showError(e);
-    }
-    // Filling chose the first entry; the box shows what it showed before, no entry chosen.
-    m_orszag->setCurrentIndex(-1);
-    ui::putText(m_orszag->lineEdit(), shown);
-}
-
-// A little above the middle of the frame's work area.
-void Ugyfelek::centre()
-{
-    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    QWidget *moved = sub ? static_cast<QWidget *>(sub) : this;
-    if (sub && sub->size() != size())
-        sub->resize(size());
-    QSize room;
-    if (sub && sub->parentWidget())
-        room = sub->parentWidget()->size();
-    else if (const QScreen *s = screen())
-        room = s->availableGeometry().size();
-    const int top = qRound(room.height() / 2.0 - moved->height() / 1.8);
-    const int left = qRound(room.width() / 2.0 - moved->width() / 2.0);
-    moved->move(std::max(0, left), std::max(0, top));
 }
 
 db::Recordset Ugyfelek::clientRow(const QString &ukod)
@@ -206,11 +171,13 @@ void Ugyfelek::ugyffeltolt()
     } catch (const db::DbError &) {
         // Skipped: the window then shows no client.
     }
+    m_shown = {};
     if (!rs.hasCurrent()) {
         // Nobody has the key: nothing of another client is shown.
         m_ukod->clear();
         emptyBoxes();
     } else {
+        readShown(rs.value(QStringLiteral("ukod")));
         m_ukod->setText(textOf(rs, QStringLiteral("ukod")));
         ui::putText(m_nev1, textOf(rs, QStringLiteral("unev1")));
         ui::putText(m_nev2, textOf(rs, QStringLiteral("unev2")));
@@ -237,7 +204,7 @@ void Ugyfelek::ugyffeltolt()
 void Ugyfelek::ujugyfel()
 {
     ensureLoaded();
-    if (!granted(8))
+    if (!core::granted(m_program, 8))
         return;
     m_g5->setEnabled(true);
     m_g4->setEnabled(false);
@@ -258,7 +225,7 @@ void Ugyfelek::ujugyfel()
 
 void Ugyfelek::modosit()
 {
-    if (!granted(10))
+    if (!core::granted(m_program, 10))
         return;
     m_g5->setEnabled(true);
     m_g3->setEnabled(false);
@@ -308,6 +275,7 @@ void Ugyfelek::ment()
             writeColumns(ujugyfrst);
             ujugyfrst.update();
             m_ukod->setText(QString::number(d->lastInsertId()));
+            readShown(d->lastInsertId());
             if (mode == QLatin1String("3"))
                 handBack();
         } else if (mode == QLatin1String("2")) {
@@ -316,9 +284,11 @@ void Ugyfelek::ment()
             if (!ugyfrst.hasCurrent())
                 throw db::DbError(db::ErrorCode::NoCurrentRecord,
                                   QStringLiteral("No current record: no client has the key \"%1\" any more.").arg(m_ukod->text()));
-            ugyfrst.edit();
+            // Another workstation's change since the window was filled is not overwritten.
+            ugyfrst.edit(m_shown);
             writeColumns(ugyfrst);
             ugyfrst.update();
+            readShown(m_shown.key());
         }
     } catch (const db::DbError &e) {
         showError(e);
@@ -328,6 +298,17 @@ void Ugyfelek::ment()
     m_g4->setEnabled(true);
     m_g6->setEnabled(true);
     m_g3->setEnabled(true);
+}
+
+void Ugyfelek::readShown(const QVariant &ukod)
+{
+    m_shown = {};
+    try {
+        if (db::Database *d = m_program.database())
+            m_shown = db::RowSnapshot::read(*d, QStringLiteral("ugyfelek"), QStringLiteral("ukod"), ukod);
+    } catch (const db::DbError &) {
+        // Unreadable now: the save then finds the row by its key alone.
+    }
 }
 
 void Ugyfelek::handBack()
@@ -348,7 +329,7 @@ void Ugyfelek::handBack()
 
 void Ugyfelek::torol()
 {
-    if (!granted(9))
+    if (!core::granted(m_program, 9))
         return;
     if (m_program.boxes().show(ui::BoxStyle::Confirmation, core::uzenet(m_program, QStringLiteral("torol"))) != ui::Answer::Yes)
         return;
@@ -366,9 +347,9 @@ void Ugyfelek::torol()
                 return;
             }
         }
-        db::Recordset ugyfrst = clientRow(m_ukod->text());
-        if (ugyfrst.hasCurrent())
-            ugyfrst.deleteCurrent();
+        if (!m_shown.isEmpty())
+            db::deleteRow(*d, m_shown);
+        m_shown = {};
     } catch (const db::DbError &e) {
         showError(e);
         return;
@@ -409,14 +390,6 @@ void Ugyfelek::setBoxesLocked(bool locked)
             e->setReadOnly(locked);
     }
     m_orszag->setLocked(locked);
-}
-
-bool Ugyfelek::granted(int right)
-{
-    if (m_program.hasRight(right))
-        return true;
-    m_program.boxes().show(ui::BoxStyle::Information, core::uzenet(m_program, QStringLiteral("nincsjog")));
-    return false;
 }
 
 void Ugyfelek::showError(const db::DbError &e)

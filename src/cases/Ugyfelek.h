@@ -55,14 +55,13 @@ protected:
 private:
     void design();
     void limitBoxes();
-    void fillCountries();
-    void centre();
 
     void modosit();
     void ment();
     void torol();
     void bezar();
     void handBack();
+    void readShown(const QVariant &ukod);
 
     // The client of a key: looked up within the window's list first, then in the table,
     // so that a client the list does not cover is found all the same. No current row
@@ -72,13 +71,13 @@ private:
     void emptyBoxes();
     void setBoxesLocked(bool locked);
     void showError(const db::DbError &e);
-    bool granted(int right);
 
     core::Program &m_program;
     core::Frame &m_frame;
     // ugyfrst: the hub's list query as it stood when the window was loaded.
     std::optional<db::Query> m_ugyfrst;
     std::optional<int> m_modositott;
+    db::RowSnapshot m_shown; // the client as the boxes show it; saves go only over it
 
     QLineEdit *m_ukod, *m_nev1, *m_nev2, *m_irsz, *m_hely, *m_utca, *m_tel1, *m_tel2, *m_fax, *m_email,
         *m_anyja, *m_szemszam, *m_adoszam, *m_cegszam, *m_hivo;

@@ -5,6 +5,7 @@
 #include "BoxText.h"
 #include "LockableComboBox.h"
 #include "Program.h"
+#include "RecordWindow.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -154,28 +155,14 @@ void Ugyfelek::design()
 // Each box takes as many characters as its column holds.
 void Ugyfelek::limitBoxes()
 {
-    const QList<QPair<QString, QLineEdit *>> columns{
-        {QStringLiteral("unev1"), m_nev1},        {QStringLiteral("unev2"), m_nev2},
-        {QStringLiteral("uorszag"), m_orszag->lineEdit()}, {QStringLiteral("uhely"), m_hely},
-        {QStringLiteral("uutca"), m_utca},        {QStringLiteral("uirsz"), m_irsz},
-        {QStringLiteral("utel1"), m_tel1},        {QStringLiteral("utel2"), m_tel2},
-        {QStringLiteral("ufax"), m_fax},          {QStringLiteral("uemail"), m_email},
-        {QStringLiteral("uanyja"), m_anyja},      {QStringLiteral("uszemszam"), m_szemszam},
-        {QStringLiteral("uadoszam"), m_adoszam},  {QStringLiteral("ucegszam"), m_cegszam}};
-    QList<db::ColumnDef> defs;
-    if (db::Database *d = m_program.database()) {
-        try {
-            defs = d->columns(QStringLiteral("ugyfelek"));
-        } catch (const db::DbError &) {
-            // No table to read: the boxes keep the toolkit's limit and the save reports it.
-        }
-    }
-    for (const auto &[column, target] : columns) {
-        for (const db::ColumnDef &c : defs) {
-            if (c.name.compare(column, Qt::CaseInsensitive) == 0 && c.kind == db::ColumnKind::Text && c.size > 0)
-                ui::setColumnLimit(target, c.size);
-        }
-    }
+    core::limitToColumns(m_program, QStringLiteral("ugyfelek"),
+                         {{QStringLiteral("unev1"), m_nev1},        {QStringLiteral("unev2"), m_nev2},
+                          {QStringLiteral("uorszag"), m_orszag->lineEdit()}, {QStringLiteral("uhely"), m_hely},
+                          {QStringLiteral("uutca"), m_utca},        {QStringLiteral("uirsz"), m_irsz},
+                          {QStringLiteral("utel1"), m_tel1},        {QStringLiteral("utel2"), m_tel2},
+                          {QStringLiteral("ufax"), m_fax},          {QStringLiteral("uemail"), m_email},
+                          {QStringLiteral("uanyja"), m_anyja},      {QStringLiteral("uszemszam"), m_szemszam},
+                          {QStringLiteral("uadoszam"), m_adoszam},  {QStringLiteral("ucegszam"), m_cegszam}});
 }
 
 } // namespace cases

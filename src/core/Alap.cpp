@@ -197,6 +197,8 @@ void Alap::press(const QString &button)
 {
     static const QMap<QString, int> rights{{"g3", 1},  {"g4", 2},  {"g5", 3}, {"g6", 4},   {"g7", 5},   {"g10", 3},
                                            {"g8", 6},  {"g9", 7},  {"g11", 11}, {"g12", 12}, {"g13", 12}};
+    // Countries, case types, lawyers.
+    static const QMap<QString, QString> listModes{{"g5", "1"}, {"g6", "2"}, {"g7", "3"}};
     if (button == QLatin1String("g1")) {
         Login login(m_program, this);
         m_program.dialogs().run(login);
@@ -217,6 +219,14 @@ void Alap::press(const QString &button)
     } else if (button == QLatin1String("g9")) {
         Param param(m_program);
         m_program.dialogs().run(param);
+    } else if (const QString list = listModes.value(button); !list.isEmpty()) {
+        // The editor's mode is in place before it is shown.
+        m_frame.open(QStringLiteral("Egyebadat"), list);
+    } else if (button == QLatin1String("g10")) {
+        m_frame.open(QStringLiteral("irszam"), QString());
+    } else if (button == QLatin1String("g11")) {
+        if (QWidget *partners = m_frame.window(QStringLiteral("Partnerek")))
+            showInstead(partners);
     }
     // The other windows are not part of the program yet: the right is tested, the menu stays.
 }
@@ -228,9 +238,15 @@ void Alap::openHub(const QString &mode)
     if (!hub)
         return;
     ui::setControlText(ui::control(hub, QStringLiteral("tipus")), mode);
+    showInstead(hub);
+}
+
+// The menu hides first: the window shown then is the active one.
+void Alap::showInstead(QWidget *window)
+{
     if (QWidget *sub = parentWidget())
         sub->hide();
-    m_frame.showWindow(hub);
+    m_frame.showWindow(window);
 }
 
 void Alap::quitQuestion()

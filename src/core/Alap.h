@@ -48,6 +48,7 @@ private:
     bool granted(int right);
     void quitQuestion();
     void openHub(const QString &mode);
+    void showInstead(QWidget *window);
     void openCaptionTable();
 
     Program &m_program;

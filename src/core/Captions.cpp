@@ -107,4 +107,12 @@ QString uzenet(Program &program, const QString &key)
     }
 }
 
+bool granted(Program &program, int right)
+{
+    if (program.hasRight(right))
+        return true;
+    program.boxes().show(ui::BoxStyle::Information, uzenet(program, QStringLiteral("nincsjog")));
+    return false;
+}
+
 } // namespace core

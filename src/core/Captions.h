@@ -18,4 +18,7 @@ QString captionRowKey(QWidget *window);
 // The text of a message key in the current language; empty when there is none.
 QString uzenet(Program &program, const QString &key);
 
+// Right n of the logged-in user; without it the information box "nincsjog" is shown.
+bool granted(Program &program, int right);
+
 } // namespace core

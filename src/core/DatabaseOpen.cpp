@@ -3,6 +3,7 @@
 #include "Captions.h"
 #include "Dataeler.h"
 #include "JetConverter.h"
+#include "ListRules.h"
 #include "OfficeSchema.h"
 #include "OfficeSchema.h"
 #include "Program.h"
@@ -160,13 +161,19 @@ OpenResult adatmegnyit(Program &program)
 
     // 9-10. The engine opens the database through the workgroup file.
     s.kozosrst.close();
-    s.adatbazis.reset();
+    // The object stays: grids and windows that hold it reach the new connection.
+    if (s.adatbazis)
+        s.adatbazis->close();
     const AccountSettings account = program.accountSettings();
     if (!account.problem.isEmpty())
         throw db::DbError(db::ErrorCode::InvalidAccount, account.problem);
     if (db::fileKind(s.adatfajl) == db::FileKind::Jet)
         convertJetDatabase(program, folder, account);
-    s.adatbazis = db::Database::open(s.adatfajl, db::Account{s.mdwfajl, account.name, account.password});
+    auto opened = db::Database::open(s.adatfajl, db::Account{s.mdwfajl, account.name, account.password});
+    if (s.adatbazis)
+        s.adatbazis->adopt(std::move(*opened));
+    else
+        s.adatbazis = std::move(opened);
 
     // 11.
     adatbazisfrissit(*s.adatbazis, s.kozosrst);
@@ -177,6 +184,15 @@ OpenResult adatmegnyit(Program &program)
             s.adatbazis->execute(db::Query(sql));
         } catch (const db::DbError &) {
         }
+    }
+    // The same for the rules that keep the lookup lists and their users together; made
+    // whole or not at all, and tried again at the next open.
+    try {
+        s.adatbazis->beginTransaction();
+        ensureListRules(*s.adatbazis);
+        s.adatbazis->commit();
+    } catch (const db::DbError &) {
+        s.adatbazis->rollback();
     }
 
     // 12. A single lawyer is everybody's default.

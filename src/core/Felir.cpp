@@ -145,7 +145,7 @@ void Felir::activate()
     db::Database *d = m_program.database();
     if (!d)
         return;
-    if (!m_model || m_db != d)
+    if (!boundToOpenDatabase())
         connectGrid(d);
     else if (!writeBack())
         return; // reading the table again would throw away the row the user is to correct
@@ -176,7 +176,7 @@ void Felir::connectGrid(db::Database *d)
     model->setKeyEditable(true);
     connect(model, &db::QueryModel::writeFailed, this, &Felir::writeFailed);
     m_model = model;
-    m_db = d;
+    m_generation = d->generation();
     ui::bindGrid(m_grid, model);
     // Runs after the grid's own write of the row left: a row it could not write is taken up again.
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -195,11 +195,17 @@ void Felir::connectGrid(db::Database *d)
         old->deleteLater();
 }
 
+bool Felir::boundToOpenDatabase()
+{
+    const db::Database *d = m_program.database();
+    return m_model && d && d->generation() == m_generation;
+}
+
 bool Felir::writeBack()
 {
     static_cast<CaptionGrid *>(m_grid)->commitEditor();
     // A model over a database the program has since opened anew has nowhere to write.
-    if (!m_model || m_db != m_program.database())
+    if (!boundToOpenDatabase())
         return true;
     if (m_model->submitAll())
         return true;

@@ -33,6 +33,7 @@ protected:
 
 private:
     void connectGrid(db::Database *d);
+    bool boundToOpenDatabase();
     bool writeBack();
     void writeFailed(const db::DbError &e);
     void bezar();
@@ -41,7 +42,7 @@ private:
     QTableView *m_grid = nullptr;
     QPushButton *m_close = nullptr;
     db::QueryModel *m_model = nullptr; // felirrst
-    db::Database *m_db = nullptr; // the database the model reads; replaced when the program opens it anew
+    quint64 m_generation = 0; // of the connection the model was bound to; a reopen binds it anew
 };
 
 } // namespace core

@@ -138,8 +138,10 @@ void Frame::closeEvent(QCloseEvent *e)
         return;
     }
     // The child windows go first; then the question.
+    m_closing = true;
     m_area->closeAllSubWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_closing = false;
     if (m_program.boxes().show(ui::BoxStyle::Quit, uzenet(m_program, QStringLiteral("kilep"))) == ui::Answer::Yes) {
         e->accept();
         finish(0);

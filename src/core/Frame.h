@@ -55,6 +55,10 @@ public:
     void showCaptionTable();
     Felir *captionTable() const { return m_felir; }
 
+    // True while the frame closes its child windows before its quit question: a window
+    // that shows the main menu when it unloads leaves it alone then.
+    bool closing() const { return m_closing; }
+
     // Ends the program without asking again.
     void finish(int exitCode);
     bool finished() const { return m_finished; }
@@ -72,6 +76,7 @@ private:
     QMap<QString, Opener> m_openers;
     QMap<QString, QPointer<QWidget>> m_windows;
     bool m_finished = false;
+    bool m_closing = false;
     int m_exitCode = 0;
 };
 

@@ -85,13 +85,6 @@ void Login::design()
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-bool Login::event(QEvent *e)
-{
-    if (m_returns.isReturn(e))
-        return QDialog::event(e);
-    return ui::DialogForm::event(e);
-}
-
 void Login::activate()
 {
     felirattolt(m_program, this);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Form.h"
-#include "ModalActivation.h"
 
 #include <QVariant>
 #include <optional>
@@ -21,7 +20,6 @@ public:
 
 protected:
     void activate() override;
-    bool event(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
@@ -42,7 +40,6 @@ private:
     Alap *m_menu;
     QLineEdit *m_login1 = nullptr;
     QLineEdit *m_login2 = nullptr;
-    ActivationReturns m_returns;
 };
 
 } // namespace core

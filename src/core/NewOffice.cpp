@@ -1,5 +1,6 @@
 #include "NewOffice.h"
 
+#include "ListRules.h"
 #include "OfficeSchema.h"
 
 #include <QDir>
@@ -96,6 +97,7 @@ void createOffice(const QString &dataFolder, const db::Account &account)
             d->createTable(t.name, t.columns, t.indexes);
         for (const QString &sql : listOrderIndexes())
             d->execute(db::Query(sql));
+        ensureListRules(*d);
         fill(*d);
         d->commit();
         d->close();

@@ -125,7 +125,8 @@ QStringList listOrderIndexes()
     // The case list's order is an expression: without its index every first screen of
     // the list waits for a sort of the whole table.
     return {QStringLiteral("CREATE INDEX IF NOT EXISTS ugyfelek_listorder ON ugyfelek (unev1)"),
-            QStringLiteral("CREATE INDEX IF NOT EXISTS ugyek_listorder ON ugyek (val(ugyszam), ugyszam)")};
+            QStringLiteral("CREATE INDEX IF NOT EXISTS ugyek_listorder ON ugyek (val(ugyszam), ugyszam)"),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS partner_listorder ON partner (pnev1)")};
 }
 
 } // namespace core

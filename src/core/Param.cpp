@@ -58,13 +58,6 @@ Param::Param(Program &program, QWidget *parent)
 
 // Coming back from a message box or another program is no new activation: it would
 // fill the boxes again over what the user has typed.
-bool Param::event(QEvent *e)
-{
-    if (m_returns.isReturn(e))
-        return QDialog::event(e);
-    return ui::DialogForm::event(e);
-}
-
 void Param::activate()
 {
     // Each statement that fails is skipped and the next one follows.
@@ -94,6 +87,22 @@ void Param::activate()
     felirattolt(m_program, this);
     feltolt();
     showRow();
+    readShown();
+}
+
+// The settings table has no key; its one row is the first by row number.
+void Param::readShown()
+{
+    m_shown = {};
+    db::Database *d = m_program.database();
+    if (!d)
+        return;
+    try {
+        const auto first = d->select(db::Query(QStringLiteral("SELECT rowid FROM parameterek ORDER BY rowid LIMIT 1")));
+        if (!first.rows.isEmpty())
+            m_shown = db::RowSnapshot::read(*d, QStringLiteral("parameterek"), QStringLiteral("rowid"), first.rows.first().value(0));
+    } catch (const db::DbError &) {
+    }
 }
 
 void Param::unload()
@@ -166,13 +175,23 @@ bool Param::saveRow(const std::function<void(db::Recordset &)> &set)
     if (!row)
         return true; // no settings row: there is nothing to write to
     try {
-        row->edit();
+        // Written only over the row as the window showed it; each save moves that on.
+        if (m_shown.isEmpty())
+            row->edit();
+        else
+            row->edit(m_shown);
         set(*row);
         row->update();
+        if (!m_shown.isEmpty())
+            m_shown = db::RowSnapshot::read(*m_program.database(), m_shown.table(), m_shown.keyColumn(), m_shown.key());
         return true;
     } catch (const db::DbError &e) {
         row->cancelUpdate();
         m_program.boxes().show(ui::BoxStyle::Information, e.text());
+        // The window has no way out but a save: once told, the user's next save stands on
+        // the row as it is now.
+        if (e.code() == db::ErrorCode::ChangedElsewhere)
+            readShown();
         return false;
     }
 }

@@ -2,7 +2,6 @@
 
 #include "DbError.h"
 #include "Form.h"
-#include "ModalActivation.h"
 #include "Recordset.h"
 
 #include <functional>
@@ -31,7 +30,6 @@ public:
 protected:
     void activate() override;
     void unload() override;
-    bool event(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
@@ -39,13 +37,13 @@ protected:
 private:
     void design();
     void showRow();
+    void readShown();
     void leaveLanguage();
     bool bezar();
     db::Recordset *editedRow();
     bool saveRow(const std::function<void(db::Recordset &)> &set);
 
     Program &m_program;
-    ActivationReturns m_returns;
 
     QComboBox *m_nyelve = nullptr;
     QLineEdit *m_alapnyelv = nullptr;
@@ -62,6 +60,7 @@ private:
     db::Recordset m_felhtbl;
     db::Recordset m_nyelvrst;
     db::Recordset m_parameterek; // the settings row itself, when it names no language
+    db::RowSnapshot m_shown;      // the settings row as the window shows it
 };
 
 } // namespace core

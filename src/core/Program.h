@@ -56,7 +56,9 @@ public:
     io::Clock &clock() { return *m_services.clock; }
 
     Adateler &state() { return m_state; }
-    db::Database *database() { return m_state.adatbazis.get(); }
+    // The open database; none while it is closed. The object lives as long as the program
+    // and is re-attached at each reopen, so a pointer kept from it never dangles.
+    db::Database *database() { return m_state.adatbazis && m_state.adatbazis->isOpen() ? m_state.adatbazis.get() : nullptr; }
 
     // Read afresh at each database open, so a changed file takes effect there.
     AccountSettings accountSettings() const;

@@ -64,13 +64,6 @@ Users::Users(Program &program, QWidget *parent)
     connect(m_close, &QPushButton::clicked, this, &Users::closeWindow);
 }
 
-bool Users::event(QEvent *e)
-{
-    if (m_returns.isReturn(e))
-        return QDialog::event(e);
-    return ui::DialogForm::event(e);
-}
-
 void Users::activate()
 {
     db::Database *d = m_program.database();
@@ -105,6 +98,7 @@ void Users::feltolt()
     m_nyelve->clear();
     m_alapugyved->clear();
     m_jelzo = -1;
+    m_shown = {};
     db::Database *d = m_program.database();
     try {
         if (d && m_orszrst.isOpen()) {
@@ -138,6 +132,7 @@ void Users::choose(int position)
     try {
         if (!m_orszrst.isOpen() || !m_orszrst.moveTo(position))
             return;
+        m_shown = m_orszrst.currentSnapshot();
         m_felhnev->setText(textOf(m_orszrst.value(QStringLiteral("felhnev"))));
         m_loginnev->setText(textOf(m_orszrst.value(QStringLiteral("loginnev"))));
         m_jelszo->clear();
@@ -260,7 +255,8 @@ void Users::save()
             feltolt();
         } else if (m_funkcio == 2) {
             if (m_orszrst.moveTo(m_jelzo)) {
-                m_orszrst.edit();
+                // Written only over the user as the window showed it.
+                m_orszrst.edit(m_shown);
                 m_orszrst.setValue(QStringLiteral("felhnev"), m_felhnev->text());
                 m_orszrst.setValue(QStringLiteral("loginnev"), m_loginnev->text());
                 if (!password.isEmpty())
@@ -296,8 +292,9 @@ void Users::remove()
         return;
     try {
         // The last user is never deleted.
-        if (m_adatlst->count() > 1 && m_orszrst.moveTo(m_jelzo))
-            m_orszrst.deleteCurrent();
+        db::Database *d = m_program.database();
+        if (d && m_adatlst->count() > 1 && !m_shown.isEmpty())
+            db::deleteRow(*d, m_shown);
     } catch (const db::DbError &e) {
         showError(e);
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Form.h"
-#include "ModalActivation.h"
 #include "DbError.h"
 #include "Recordset.h"
 
@@ -30,7 +29,6 @@ public:
 protected:
     void activate() override;
     void unload() override;
-    bool event(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
@@ -52,7 +50,6 @@ private:
     void showError(const db::DbError &e);
 
     Program &m_program;
-    ActivationReturns m_returns;
 
     QListWidget *m_adatlst = nullptr;
     QLineEdit *m_felhnev = nullptr;
@@ -71,6 +68,7 @@ private:
     int m_jelzo = -1;  // the chosen user's position in the list; -1 when none is chosen
     int m_funkcio = 0; // 0 nothing pending, 1 new user, 2 modify the chosen user
     db::Recordset m_orszrst;
+    db::RowSnapshot m_shown; // the chosen user as the boxes show it
     db::Recordset m_nyelvrst;
     db::Recordset m_felhtbl;
 };

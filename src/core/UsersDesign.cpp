@@ -115,15 +115,8 @@ void Users::design()
         {"g4", "Töröl", 0xFFC0C0, &m_delete}, {"g5", "Bezár", 0, &m_close},
     };
     for (int i = 0; i < 5; ++i) {
-        auto *b = new QPushButton(QString::fromUtf8(buttons[i].text), this);
-        b->setObjectName(QString::fromLatin1(buttons[i].name));
-        b->setAutoDefault(false);
-        if (buttons[i].colour) {
-            QPalette p = b->palette();
-            p.setColor(QPalette::Button, ui::bgr(buttons[i].colour));
-            p.setColor(QPalette::ButtonText, Qt::black);
-            b->setPalette(p);
-        }
+        QPushButton *b = ui::designButton(this, QString::fromLatin1(buttons[i].name), QString::fromUtf8(buttons[i].text),
+                                          buttons[i].colour);
         ui::placeTwips(b, 120 + i * 1650, 5880, 1560, 420);
         *buttons[i].into = b;
     }

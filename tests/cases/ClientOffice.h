@@ -1,11 +1,9 @@
 #pragma once
 
 #include "CasesWindows.h"
-#include "Captions.h"
-#include "Frame.h"
 #include "Keres.h"
 #include "LockableComboBox.h"
-#include "TestOffice.h"
+#include "StartedOffice.h"
 #include "Ugyfelek.h"
 
 #include <QApplication>
@@ -20,52 +18,20 @@ namespace test {
 
 // A started program with its frame and main menu, where the client window is opened the
 // way the search hub opens it.
-struct ClientOffice : TestOffice {
-    core::Frame frame{program()};
-
-    ClientOffice()
-    {
-        cases::registerWindows(frame);
-        test::startMainMenu(frame);
-        if (!test::makeActive(frame))
-            qFatal("the frame did not become active");
-    }
-
-    db::Database &db() { return *program().database(); }
-    QString message(const char *key) { return core::uzenet(program(), QString::fromLatin1(key)); }
+struct ClientOffice : StartedOffice {
+    ClientOffice() { cases::registerWindows(frame); }
 
     qint64 addClient(const QString &unev1, const QVariantMap &more = {})
     {
-        QStringList columns{QStringLiteral("unev1")};
-        QStringList marks{QStringLiteral("?")};
-        QVariantList values{unev1};
-        for (auto it = more.cbegin(); it != more.cend(); ++it) {
-            columns << it.key();
-            marks << QStringLiteral("?");
-            values << it.value();
-        }
-        db().execute(db::Query(QStringLiteral("INSERT INTO ugyfelek (%1) VALUES (%2)").arg(columns.join(','), marks.join(',')), values));
-        return db().lastInsertId();
-    }
-    void addCountries(const QStringList &names)
-    {
-        for (const QString &n : names)
-            db().execute(db::Query(QStringLiteral("INSERT INTO orszagok (orszagnev) VALUES (?)"), {n}));
+        QVariantMap columns = more;
+        columns.insert(QStringLiteral("unev1"), unev1);
+        return test::addRow(db(), QStringLiteral("ugyfelek"), columns);
     }
     void addPostalCode(const QString &orszag, const QString &irsz, const QString &hely)
     {
         db().execute(db::Query(QStringLiteral("INSERT INTO irsz (Orszag, IRSZ, Hely) VALUES (?, ?, ?)"), {orszag, irsz, hely}));
     }
-    // The row as the database holds it; empty when there is none.
-    QVariantMap row(qint64 ukod)
-    {
-        const db::Database::Rows r = db().select(db::Query(QStringLiteral("SELECT * FROM ugyfelek WHERE ukod = ?"), {ukod}));
-        QVariantMap out;
-        if (!r.rows.isEmpty())
-            for (int i = 0; i < r.fields.size(); ++i)
-                out.insert(r.fields[i], r.rows.first().value(i));
-        return out;
-    }
+    QVariantMap row(qint64 ukod) { return test::storedRow(db(), QStringLiteral("ugyfelek"), QStringLiteral("ukod"), ukod); }
     int clientCount() { return db().select(db::Query("SELECT count(*) FROM ugyfelek")).rows.first().value(0).toInt(); }
 
     cases::Ugyfelek *window() { return frame.window<cases::Ugyfelek>(QStringLiteral("Ugyfelek"), false); }
@@ -99,37 +65,15 @@ struct ClientOffice : TestOffice {
     QListWidget *helylista() { return box<QListWidget>("helylista1"); }
     QPushButton *button(const char *name) { return box<QPushButton>(name); }
     void click(const char *name) { QTest::mouseClick(box<QAbstractButton>(name), Qt::LeftButton); }
-    // Focus into a box the way a user does, by clicking it.
-    void focus(QWidget *w)
-    {
-        w->setFocus(Qt::MouseFocusReason);
-        QCoreApplication::processEvents();
-    }
+    static void focus(QWidget *w) { test::focus(w); }
     void type(QWidget *w, const QString &text)
     {
         focus(w);
         keys(w, text);
     }
-    // Key presses with their characters, accented letters too; to where the keyboard is
-    // when no widget is given.
-    static void keys(QWidget *w, const QString &text)
-    {
-        for (const QChar c : text) {
-            QWidget *to = w ? w : keyboard();
-            if (c.unicode() < 0x80)
-                QTest::keyClick(to, char(c.unicode()));
-            else
-                QTest::sendKeyEvent(QTest::Click, to, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-    }
-    // Where the keyboard goes now: an open drop-down list has it before the focused box.
-    static QWidget *keyboard()
-    {
-        if (QWidget *popup = QApplication::activePopupWidget())
-            return popup->focusWidget() ? popup->focusWidget() : popup;
-        return QApplication::focusWidget();
-    }
-    static void tab(Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(keyboard(), Qt::Key_Tab, m); }
+    static void keys(QWidget *w, const QString &text) { test::keys(w, text); }
+    static QWidget *keyboard() { return test::keyboard(); }
+    static void tab(Qt::KeyboardModifiers m = Qt::NoModifier) { test::tab(m); }
 };
 
 } // namespace test

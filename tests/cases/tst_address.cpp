@@ -53,7 +53,7 @@ struct Group : QWidget {
         for (QWidget *w : std::initializer_list<QWidget *>{&orszag, &irsz, &helylista, &hely})
             l->addWidget(w);
     }
-    cases::AddressBoxes boxes() { return {&orszag, &irsz, &hely, &helylista}; }
+    core::AddressBoxes boxes() { return {&orszag, &irsz, &hely, &helylista}; }
 };
 
 struct Groups : test::TestOffice {
@@ -366,10 +366,10 @@ void TestAddress::failingRegister()
 {
     QFETCH(bool, logged);
     Groups o;
-    std::optional<cases::AddressErrorLog> log;
+    std::optional<core::AddressErrorLog> log;
     if (logged)
-        log = cases::AddressErrorLog{"UGYEK", "ellirsz_lostfocus", "Ellhely_lostfocus"};
-    cases::AddressEntry entry(o.program(), o.window.boxes(), o.modositott, nullptr, log);
+        log = core::AddressErrorLog{"UGYEK", "ellirsz_lostfocus", "Ellhely_lostfocus"};
+    core::AddressEntry entry(o.program(), o.window.boxes(), o.modositott, nullptr, log);
     o.window.helylista.addItems({"Korábbi", "Lista"});
     o.window.orszag.setEditText("Magyarország");
     o.window.hely.setText("Marad");
@@ -393,8 +393,8 @@ void TestAddress::failingRegister()
 void TestAddress::groupsOfOneWindowShareTheFlag()
 {
     Groups o;
-    cases::AddressEntry first(o.program(), o.window.boxes(), o.modositott, nullptr);
-    cases::AddressEntry second(o.program(), o.second.boxes(), o.modositott, nullptr);
+    core::AddressEntry first(o.program(), o.window.boxes(), o.modositott, nullptr);
+    core::AddressEntry second(o.program(), o.second.boxes(), o.modositott, nullptr);
     QCOMPARE(o.modositott, std::nullopt);
     o.program().database()->execute(
         db::Query("INSERT INTO irsz (Orszag, IRSZ, Hely) VALUES ('Ausztria', '5020', 'Salzburg')"));

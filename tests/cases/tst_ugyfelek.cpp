@@ -1,14 +1,13 @@
 #include "Alap.h"
 #include "BoxText.h"
 #include "ClientOffice.h"
-#include "PseudoModem.h"
+#include "Contacts.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QMdiArea>
-#include <QSettings>
 #include <QVBoxLayout>
 
 using test::ClientOffice;
@@ -130,19 +129,6 @@ struct CaseOffice : Office {
     }
 };
 
-using test::Modem;
-
-// Answers each box and, while the dialler's box is open, reads what the modem got.
-struct ModemBoxes : test::RecordingBoxes {
-    std::function<void()> whileOpen;
-    ui::Answer show(ui::BoxStyle style, const QString &text) override
-    {
-        if (whileOpen)
-            whileOpen();
-        return RecordingBoxes::show(style, text);
-    }
-};
-
 } // namespace
 
 class TestUgyfelek : public QObject {
@@ -159,6 +145,7 @@ private slots:
     void newSaveDeleteDeletesTheNewClient();
     void deleteWithAndWithoutCases();
     void modifyAfterDeleteWritesNothing();
+    void twoWorkstationsKeepEachOthersChanges();
     void refusedRights_data();
     void refusedRights();
     void closing_data();
@@ -444,6 +431,41 @@ void TestUgyfelek::deleteWithAndWithoutCases()
     QCOMPARE(o.buttons(), QStringLiteral("EEdE"));
     QCOMPARE(o.lockedBoxes(), kDataBoxes);
     QCOMPARE(o.text("ukod"), QString::number(free));
+}
+
+// A changes Név2 while B changes Telefon2 and saves first: A's save is refused with a
+// message, A's input stays, B's change stays; reopened, A saves over B's change.
+void TestUgyfelek::twoWorkstationsKeepEachOthersChanges()
+{
+    Office o;
+    const qint64 ukod = o.addClient("Kiss Anna", {{"utel2", "111"}});
+    const auto other = o.openDirect();
+    o.openClient(ukod);
+    o.click("g4");
+    o.retype("nev2", "második sor");
+    other->execute(db::Query("UPDATE ugyfelek SET utel2 = '222' WHERE ukod = ?", {ukod}));
+    o.boxes.shown.clear();
+    o.click("g5");
+    QCOMPARE(o.boxes.shown.size(), 1);
+    QCOMPARE(o.boxes.shown.first().style, ui::BoxStyle::PlatformError);
+    QCOMPARE(o.buttons(), QStringLiteral("ddEd"));
+    QCOMPARE(o.text("nev2"), QStringLiteral("második sor"));
+    QCOMPARE(o.row(ukod).value("utel2").toString(), QStringLiteral("222"));
+    QVERIFY(o.row(ukod).value("unev2").isNull());
+
+    o.openClient(ukod);
+    QCOMPARE(o.text("tel2"), QStringLiteral("222"));
+    o.click("g4");
+    o.retype("nev2", "második sor");
+    o.click("g5");
+    QCOMPARE(o.buttons(), QStringLiteral("EEdE"));
+    QCOMPARE(o.row(ukod).value("unev2").toString(), QStringLiteral("második sor"));
+    QCOMPARE(o.row(ukod).value("utel2").toString(), QStringLiteral("222"));
+    // Saved twice in a row without another fill: the window stands on what it wrote.
+    o.click("g4");
+    o.retype("tel1", "333");
+    o.click("g5");
+    QCOMPARE(o.row(ukod).value("utel1").toString(), QStringLiteral("333"));
 }
 
 void TestUgyfelek::modifyAfterDeleteWritesNothing()
@@ -761,31 +783,15 @@ void TestUgyfelek::contactButtonsPassTheBoxes()
     QVariantMap columns{{"utel1", "11"}, {"utel2", "22"}, {"uemail", "x@y.hu"}};
     columns.insert(column, text);
     o.openClient(o.addClient("Kiss Anna", columns));
-
-    Modem modem;
-    QByteArray received;
-    QSettings(o.programFolder() + "/kalvora.conf", QSettings::IniFormat).setValue("serial/com1", modem.device());
-    o.db().execute(db::Query("UPDATE parameterek SET modemport = '1', tonepulse = 1, elotag = ''"));
-    o.clock.stepMs = 1000;
-    ModemBoxes boxes;
-    o.program().services().boxes = &boxes;
-    boxes.whileOpen = [&] { received = modem.receive(); };
-    const QString args = o.programFolder() + "/args";
-    test::writeFile(o.programFolder() + "/Start.exe",
-                    "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$(dirname \"$0\")/args.tmp\"\n"
-                    "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args\"\n");
-    QFile::setPermissions(o.programFolder() + "/Start.exe", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
+    test::Contacts contacts(o);
     o.click(button.toLatin1().constData());
     if (button == "em1") {
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(args), 20000);
-        QCOMPARE(test::readFile(args), QByteArray("mailto:") + text.toUtf8() + '\0');
+        QCOMPARE(contacts.mailArguments(), QByteArray("mailto:") + text.toUtf8() + '\0');
     } else {
-        QCOMPARE(received, QByteArray("ATDT,") + text.toUtf8() + '\r');
-        QCOMPARE(boxes.texts(), QStringList{o.message("telefon")});
+        QCOMPARE(contacts.dialled(), QByteArray("ATDT,") + text.toUtf8() + '\r');
+        QCOMPARE(contacts.boxTexts(), QStringList{o.message("telefon")});
     }
     QVERIFY2(o.log().isEmpty(), qPrintable(o.log()));
-    o.program().services().boxes = &o.boxes;
 }
 
 QTEST_MAIN(TestUgyfelek)

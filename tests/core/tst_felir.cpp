@@ -1,5 +1,6 @@
 #include "Alap.h"
 #include "Captions.h"
+#include "DatabaseOpen.h"
 #include "Felir.h"
 #include "Form.h"
 #include "Frame.h"
@@ -109,6 +110,7 @@ private slots:
     void aCellOpenedAndLeftUnchangedWritesNothing();
     void readsTheTableAgainAtEachActivation();
     void gridModelPassesTheModelTester();
+    void survivesTheDatabaseOpenedAgain();
 };
 
 void TestFelir::showsEveryRowAndColumnWithItsDesignTexts()
@@ -349,6 +351,29 @@ void TestFelir::gridModelPassesTheModelTester()
     s.activate(s.felir());
     QCOMPARE(s.stored("Alap", "1g3").toString(), QStringLiteral("Ügyfél"));
     QCOMPARE(s.boxes.shown.size(), 1);
+}
+
+// The program opens its database again (backup, restore, "No" to quitting) while the
+// window stands with a changed row: nothing of it reaches the reopened file unseen, and
+// the grid works on the new connection (the sanitizer run catches a freed connection).
+void TestFelir::survivesTheDatabaseOpenedAgain()
+{
+    Started s;
+    s.open();
+    const QModelIndex at = s.cell(QStringLiteral("Alap"), QStringLiteral("1g1"));
+    const QVariant before = s.stored(QStringLiteral("Alap"), QStringLiteral("1g1"));
+    s.type(at, QStringLiteral("Régi kapcsolat"));
+    QCOMPARE(core::adatmegnyit(s.program()), core::OpenResult::Opened);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(s.stored(QStringLiteral("Alap"), QStringLiteral("1g1")), before);
+    s.activate(s.frame.mainMenu());
+    s.activate(s.felir());
+    QCOMPARE(s.cell(QStringLiteral("Alap"), QStringLiteral("1g1")).data(), before);
+
+    const QModelIndex again = s.cell(QStringLiteral("Alap"), QStringLiteral("1g1"));
+    QTest::keyClick(s.type(again, QStringLiteral("Új kapcsolat")), Qt::Key_Down);
+    QCOMPARE(s.stored(QStringLiteral("Alap"), QStringLiteral("1g1")).toString(), QStringLiteral("Új kapcsolat"));
 }
 
 QTEST_MAIN(TestFelir)

@@ -370,6 +370,7 @@ void TestOpen::listOrdersComeFromIndexes()
         "SELECT ukod, unev1, uorszag FROM Ugyfelek ORDER BY unev1",
         "SELECT ugyszam, unev1 FROM ugyek INNER JOIN ugyfelek ON ugyek.ugyfelkod = ugyfelek.ukod "
         "ORDER BY val(ugyek.ugyszam), ugyek.ugyszam",
+        "select * from partner order by pnev1",
     };
     auto sorts = [](db::Database &d, const char *sql) {
         QStringList plan;
@@ -383,7 +384,8 @@ void TestOpen::listOrdersComeFromIndexes()
             QVERIFY2(!sorts(*d, sql), sql); // a new office has them
         for (const QVariantList &row : d->select(db::Query("SELECT name FROM sqlite_master WHERE name LIKE '%listorder'")).rows)
             d->execute(db::Query(QStringLiteral("DROP INDEX ") + row.value(0).toString()));
-        QVERIFY(sorts(*d, lists[0]) && sorts(*d, lists[1]));
+        for (const char *sql : lists)
+            QVERIFY2(sorts(*d, sql), sql);
     }
     QCOMPARE(core::adatmegnyit(office.program()), core::OpenResult::Opened);
     for (const char *sql : lists)

@@ -76,6 +76,7 @@ private slots:
     void withoutALanguageOrARow_data();
     void withoutALanguageOrARow();
     void refusedWriteKeepsTheWindowAndTheValues();
+    void anotherWorkstationsChangeIsShownBeforeItIsOverwritten();
     void comingBackDoesNotFillTheBoxesAgain();
     void onlyBezarOrAWindowCloseLeavesAndBothSave();
     void fromTheMainMenuToTheNextStart();
@@ -307,6 +308,26 @@ void TestParam::withoutALanguageOrARow()
     if (storedLanguage.isValid())
         QCOMPARE(office.stored("alapnyelv").toInt(), storedLanguage.toInt());
     QCOMPARE(office.rows(), storedPort.isValid() ? 1 : 0); // nothing is added
+}
+
+// Another workstation changes the settings row while the window is open: the first save
+// is refused with a message and keeps the boxes; a save after that stands on the row as
+// it is now.
+void TestParam::anotherWorkstationsChangeIsShownBeforeItIsOverwritten()
+{
+    Office office;
+    const auto other = office.openDirect();
+    Window w(office.program());
+    w.retype("modemport", "2");
+    other->execute(db::Query("UPDATE parameterek SET modemport = '4'"));
+    w.click("g5");
+    QCOMPARE(office.boxes.shown.size(), 1);
+    QVERIFY(w.param.isVisible());
+    QCOMPARE(w.text("modemport"), QStringLiteral("2"));
+    QCOMPARE(office.stored("modemport").toString(), QStringLiteral("4"));
+    w.click("g5");
+    QVERIFY(!w.param.isVisible());
+    QCOMPARE(office.stored("modemport").toString(), QStringLiteral("2"));
 }
 
 void TestParam::refusedWriteKeepsTheWindowAndTheValues()

@@ -138,6 +138,7 @@ private slots:
     void rightsAreTested_data();
     void rightsAreTested();
     void modifyNeedsAChosenUser();
+    void anotherWorkstationsChangeIsNotOverwritten();
     void deleteAsksAndKeepsTheLastUser_data();
     void deleteAsksAndKeepsTheLastUser();
     void clickDuringNewDropsTheEdit();
@@ -444,6 +445,36 @@ void TestUsers::rightsAreTested()
     QCOMPARE(w.box("felhnev")->text(), QStringLiteral("Anna"));
     QVERIFY(w.box("felhnev")->isReadOnly());
     QCOMPARE(o.users(), 2);
+}
+
+// Another workstation changes the chosen user between the choice and the save or delete:
+// neither overwrites nor removes that change, and the boxes keep what was typed.
+void TestUsers::anotherWorkstationsChangeIsNotOverwritten()
+{
+    Office o;
+    o.addUser("Anna", "ANNA");
+    o.addUser("Béla", "BELA");
+    const auto other = o.openDirect();
+    Window w(o);
+    w.choose("Anna");
+    w.click("g2");
+    w.box("loginnev")->clear();
+    w.type("loginnev", "ANNA2");
+    other->execute(db::Query("UPDATE felhasznalo SET felhjog = ? WHERE felhnev = 'Anna'", {QString(20, QLatin1Char('0'))}));
+    w.click("g3");
+    QCOMPARE(o.boxes.shown.size(), 1);
+    QCOMPARE(w.box("loginnev")->text(), QStringLiteral("ANNA2"));
+    QCOMPARE(o.row("Anna").value(1).toString(), QStringLiteral("ANNA"));
+    QCOMPARE(o.row("Anna").value(4).toString(), QString(20, QLatin1Char('0')));
+
+    w.click("g5");
+    o.boxes.answers << ui::Answer::Yes << ui::Answer::Yes;
+    Window again(o);
+    again.choose("Béla");
+    other->execute(db::Query("UPDATE felhasznalo SET loginnev = 'BELA.K' WHERE felhnev = 'Béla'"));
+    again.click("g4");
+    QCOMPARE(o.users(), 2);
+    QCOMPARE(o.row("Béla").value(1).toString(), QStringLiteral("BELA.K"));
 }
 
 void TestUsers::modifyNeedsAChosenUser()

@@ -2,6 +2,7 @@
 
 #include "Frame.h"
 #include "NewOffice.h"
+#include "Schema.h"
 
 #include <QApplication>
 
@@ -91,6 +92,60 @@ void writeFile(const QString &path, const QByteArray &content)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         qFatal("cannot write %s", qPrintable(path));
     f.write(content);
+}
+
+qint64 addRow(db::Database &d, const QString &table, const QVariantMap &columns)
+{
+    QStringList names;
+    QStringList marks;
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+        names << db::quoteIdentifier(it.key());
+        marks << QStringLiteral("?");
+    }
+    d.execute(db::Query(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(db::quoteIdentifier(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                        columns.values()));
+    return d.lastInsertId();
+}
+
+QVariantMap storedRow(const db::Database &d, const QString &table, const QString &keyColumn, const QVariant &key)
+{
+    const db::Database::Rows r = d.select(db::Query(
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(db::quoteIdentifier(table), db::quoteIdentifier(keyColumn)), {key}));
+    QVariantMap out;
+    if (!r.rows.isEmpty())
+        for (int i = 0; i < r.fields.size(); ++i)
+            out.insert(r.fields[i], r.rows.first().value(i));
+    return out;
+}
+
+QWidget *keyboard()
+{
+    if (QWidget *popup = QApplication::activePopupWidget())
+        return popup->focusWidget() ? popup->focusWidget() : popup;
+    return QApplication::focusWidget();
+}
+
+void keys(QWidget *w, const QString &text)
+{
+    for (const char32_t c : text.toUcs4()) {
+        QWidget *to = w ? w : keyboard();
+        if (c < 0x80)
+            QTest::keyClick(to, char(c));
+        else
+            QTest::sendKeyEvent(QTest::Click, to, Qt::Key_unknown, QString::fromUcs4(&c, 1), Qt::NoModifier);
+    }
+}
+
+void tab(Qt::KeyboardModifiers m)
+{
+    QTest::keyClick(keyboard(), Qt::Key_Tab, m);
+}
+
+void focus(QWidget *w)
+{
+    w->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
 }
 
 } // namespace test

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <QVariantMap>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -91,5 +92,20 @@ bool makeActive(QWidget &window);
 
 QByteArray readFile(const QString &path);
 void writeFile(const QString &path, const QByteArray &content);
+
+// A row with the given columns; gives its AutoNumber key.
+qint64 addRow(db::Database &d, const QString &table, const QVariantMap &columns);
+// The row as the database holds it; empty when there is none.
+QVariantMap storedRow(const db::Database &d, const QString &table, const QString &keyColumn, const QVariant &key);
+
+// The user's keyboard and mouse.
+// Where the keyboard goes now: an open drop-down list has it before the focused box.
+QWidget *keyboard();
+// Key presses with their characters, accented letters and emoji too; to where the keyboard
+// is when no widget is given.
+void keys(QWidget *w, const QString &text);
+void tab(Qt::KeyboardModifiers m = Qt::NoModifier);
+// Focus into a box the way a user does, by clicking it.
+void focus(QWidget *w);
 
 } // namespace test

@@ -22,6 +22,7 @@ namespace db {
 namespace {
 
 QAtomicInt connectionCounter;
+QAtomicInteger<quint64> generationCounter;
 
 constexpr int kBusyTimeoutMs = 5000;
 
@@ -154,6 +155,9 @@ ErrorCode classify(int rc, const QString &text)
             return ErrorCode::DuplicateKey;
         if (text.contains(QLatin1String("CHECK constraint failed")) && text.contains(QLatin1String(" max ")))
             return ErrorCode::ValueTooLong;
+        // Raised by the office's own rules on the lookup lists.
+        if (text.contains(QLatin1String("includes related records")))
+            return ErrorCode::RelatedRecords;
         return ErrorCode::ConstraintFailed;
     default:
         break;
@@ -214,7 +218,7 @@ FileKind fileKind(const QString &path)
 }
 
 Database::Database(QString path, QString connectionName)
-    : m_path(std::move(path)), m_connection(std::move(connectionName))
+    : m_path(std::move(path)), m_connection(std::move(connectionName)), m_generation(generationCounter.fetchAndAddRelaxed(1) + 1)
 {
 }
 
@@ -227,6 +231,18 @@ Holder::~Holder()
 {
     if (m_db)
         m_db->m_holders.removeOne(this);
+}
+
+void Database::adopt(Database &&other)
+{
+    if (&other == this)
+        return;
+    close();
+    other.m_prepared.reset();
+    m_path = std::move(other.m_path);
+    m_connection = std::move(other.m_connection);
+    other.m_connection.clear();
+    m_generation = generationCounter.fetchAndAddRelaxed(1) + 1;
 }
 
 Database::~Database()

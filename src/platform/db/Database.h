@@ -63,6 +63,13 @@ public:
     void close();
     bool isOpen() const;
 
+    // Takes over another open database's connection, so that whoever holds this object
+    // (grid models, recordsets, windows) reaches the reopened file and never a freed one.
+    void adopt(Database &&other);
+    // Changes at every adopt: rows or statements kept from before belong to a connection
+    // that has been closed.
+    quint64 generation() const { return m_generation; }
+
     // User tables in the order they were made; table, column and index names resolve
     // without regard to letter case.
     QStringList tables() const;
@@ -119,6 +126,7 @@ private:
     QString m_connection;
     QList<Holder *> m_holders;
     mutable std::unique_ptr<PreparedReads> m_prepared;
+    quint64 m_generation;
 };
 
 // Reads the first bytes of a file: what kind of database it holds.

@@ -21,9 +21,11 @@ enum class ErrorCode : int {
     ValueTooLong = 3163,
     NoSuchTable = 3078,
     NoSuchItem = 3265,          // column, index or control not found
-    NoCurrentRecord = 3021,
+    NoCurrentRecord = 3021,     // no row, or a write that found its row gone
+    ChangedElsewhere = 3197,    // another workstation changed the row since it was shown
     SyntaxError = 3075,
     ConstraintFailed = 3317,
+    RelatedRecords = 3200,      // rows of other tables still use the value
     ForeignTables = 3344,       // an SQLite file that holds none of our tables
 };
 

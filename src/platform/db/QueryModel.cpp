@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "ListCounter.h"
+#include "RowSnapshot.h"
 #include "Schema.h"
 
 #include <QElapsedTimer>
@@ -89,6 +90,7 @@ void QueryModel::setQuery(const Query &q)
     stopCounting();
     ++m_run;
     m_query = q;
+    m_generation = m_db->generation();
     m_pages.clear();
     m_recent.clear();
     m_anchors.clear();
@@ -187,7 +189,7 @@ QueryModel::Fingerprint QueryModel::fingerprint() const
         const auto r = m_db->selectPrepared(Query(QString::fromLatin1(pragma)));
         return r.rows.isEmpty() ? qint64(-1) : r.rows.first().value(0).toLongLong();
     };
-    return Fingerprint{reinterpret_cast<quintptr>(h), h ? static_cast<qint64>(sqlite3_total_changes64(h)) : -1,
+    return Fingerprint{m_db->generation(), h ? static_cast<qint64>(sqlite3_total_changes64(h)) : -1,
                        value("PRAGMA data_version"), value("PRAGMA schema_version")};
 }
 
@@ -280,6 +282,12 @@ void QueryModel::fetchMore(const QModelIndex &parent)
 {
     if (parent.isValid() || m_complete)
         return;
+    if (m_db->generation() != m_generation) {
+        // The file was opened again: the list goes on when it is run again.
+        m_complete = true;
+        stopCounting();
+        return;
+    }
     const int page = m_rows / kPage;
     m_pages.remove(page);
     m_recent.removeOne(page);
@@ -435,7 +443,8 @@ void QueryModel::keepPage(int page, const Page &p) const
 
 const QVariantList *QueryModel::rowAt(int row) const
 {
-    if (row < 0 || row >= m_rows)
+    // Rows of a file closed since are not mixed with rows of the file opened again.
+    if (row < 0 || row >= m_rows || m_db->generation() != m_generation)
         return nullptr;
     const int page = row / kPage;
     auto it = m_pages.find(page);
@@ -526,18 +535,21 @@ bool QueryModel::submitRow(int row)
                                  QStringLiteral("The list has no column %1 to find the row by.").arg(m_keyColumn)));
         return false;
     }
-    QStringList sets;
-    QVariantList params;
-    for (auto it = e->cbegin(); it != e->cend(); ++it) {
-        sets << quoteIdentifier(m_fields[it.key()]) + QStringLiteral(" = ?");
-        params << it.value();
+    if (m_db->generation() != m_generation) {
+        emit writeFailed(DbError(ErrorCode::NoCurrentRecord,
+                                 QStringLiteral("No current record: the database was opened again since the list was read.")));
+        return false;
     }
-    params << stored(row, keyCol);
+    QMap<QString, QVariant> values;
+    for (auto it = e->cbegin(); it != e->cend(); ++it)
+        values.insert(m_fields[it.key()], it.value());
     try {
-        m_db->execute(Query(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                .arg(quoteIdentifier(m_target), sets.join(QStringLiteral(", ")),
-                                     quoteIdentifier(m_keyColumn)),
-                            params));
+        const QVariantList *shown = rowAt(row);
+        if (!shown)
+            throw DbError(ErrorCode::NoCurrentRecord, QStringLiteral("No current record: the row cannot be read."));
+        // Written only over the row as the grid showed it: another workstation's change
+        // in between is not overwritten unseen.
+        updateRow(*m_db, RowSnapshot::fromValues(m_target, m_keyColumn, shown->value(keyCol), m_fields, *shown), values);
     } catch (const DbError &err) {
         emit writeFailed(err);
         return false;

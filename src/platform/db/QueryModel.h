@@ -78,7 +78,7 @@ private:
     };
 
     struct Fingerprint {
-        quintptr connection;
+        quint64 generation;
         qint64 changes, dataVersion, schemaVersion;
         bool operator==(const Fingerprint &) const = default;
     };
@@ -105,6 +105,7 @@ private:
     QVariant stored(int row, int column) const;
 
     Database *m_db;
+    quint64 m_generation = 0; // of the connection the rows were read from
     Query m_query;
     QString m_sql; // as SQLite reads it
     std::optional<ListOrder> m_order;

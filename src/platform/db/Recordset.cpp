@@ -318,7 +318,21 @@ void Recordset::edit()
     if (!hasCurrent())
         noCurrent();
     m_buffer.clear();
+    m_shown = RowSnapshot();
     m_editMode = EditMode::Edit;
+}
+
+RowSnapshot Recordset::currentSnapshot() const
+{
+    if (m_target.isEmpty())
+        throw DbError(ErrorCode::General, QStringLiteral("This recordset cannot be written."));
+    return RowSnapshot::fromValues(m_target, m_keyColumn, currentKey(), m_fields, row(m_pos).mid(0, m_fields.size()));
+}
+
+void Recordset::edit(const RowSnapshot &shown)
+{
+    edit();
+    m_shown = shown;
 }
 
 void Recordset::setValue(const QString &field, const QVariant &value)
@@ -353,18 +367,25 @@ void Recordset::update()
                       .arg(quoteIdentifier(m_target), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         }
         m_db->execute(Query(sql, params)); // on failure the buffer stays for another try
+    } else if (!m_shown.isEmpty()) {
+        updateRow(*m_db, m_shown, m_buffer);
     } else if (!cols.isEmpty()) {
         QStringList sets;
         for (const QString &c : cols)
             sets << c + QStringLiteral(" = ?");
         params << currentKey();
-        m_db->execute(Query(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                .arg(quoteIdentifier(m_target), sets.join(QStringLiteral(", ")),
-                                     m_keyColumn == QLatin1String("rowid") ? m_keyColumn : quoteIdentifier(m_keyColumn)),
-                            params));
+        const int n = m_db->execute(Query(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                              .arg(quoteIdentifier(m_target), sets.join(QStringLiteral(", ")),
+                                                   m_keyColumn == QLatin1String("rowid") ? m_keyColumn : quoteIdentifier(m_keyColumn)),
+                                          params));
+        if (n == 0)
+            throw DbError(ErrorCode::NoCurrentRecord,
+                          QStringLiteral("No current record: the record was deleted or given another key on another "
+                                         "workstation, so nothing was saved."));
     }
     m_editMode = EditMode::None;
     m_buffer.clear();
+    m_shown = RowSnapshot();
     const int keep = m_pos;
     reset();
     m_pos = keep;
@@ -374,6 +395,7 @@ void Recordset::cancelUpdate()
 {
     m_editMode = EditMode::None;
     m_buffer.clear();
+    m_shown = RowSnapshot();
 }
 
 void Recordset::deleteCurrent()
@@ -381,10 +403,13 @@ void Recordset::deleteCurrent()
     if (m_target.isEmpty())
         throw DbError(ErrorCode::General, QStringLiteral("This recordset cannot be written."));
     const QVariant key = currentKey();
-    m_db->execute(Query(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                            .arg(quoteIdentifier(m_target),
-                                 m_keyColumn == QLatin1String("rowid") ? m_keyColumn : quoteIdentifier(m_keyColumn)),
-                        {key}));
+    const int n = m_db->execute(Query(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                                          .arg(quoteIdentifier(m_target),
+                                               m_keyColumn == QLatin1String("rowid") ? m_keyColumn : quoteIdentifier(m_keyColumn)),
+                                      {key}));
+    if (n == 0)
+        throw DbError(ErrorCode::NoCurrentRecord,
+                      QStringLiteral("No current record: the record was deleted or given another key on another workstation."));
     const int keep = m_pos;
     reset();
     m_pos = keep;

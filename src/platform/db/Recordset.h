@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "Query.h"
+#include "RowSnapshot.h"
 
 #include <QList>
 #include <QMap>
@@ -52,10 +53,17 @@ public:
     bool seek(const QVariantList &key);
     bool noMatch() const { return m_noMatch; }
 
-    // Writing goes to one table, a row found by its key column.
+    // Writing goes to one table, a row found by its key column. A write that finds no row
+    // (another workstation deleted it or changed its key) fails with NoCurrentRecord.
     void setUpdateTarget(const QString &table, const QString &keyColumn);
     void addNew();
     void edit();
+    // As edit(), and update() then writes only while the stored row is still what the
+    // window showed (see RowSnapshot).
+    void edit(const RowSnapshot &shown);
+    // The current row as the window shows it, for a later edit(shown); needs the update
+    // target and its key column among the fields (or a table recordset).
+    RowSnapshot currentSnapshot() const;
     void setValue(const QString &field, const QVariant &value);
     void update();
     void cancelUpdate();
@@ -92,6 +100,7 @@ private:
     bool m_deletedCurrent = false;
     EditMode m_editMode = EditMode::None;
     QMap<QString, QVariant> m_buffer;
+    RowSnapshot m_shown;
 };
 
 } // namespace db

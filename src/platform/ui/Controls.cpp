@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 
 namespace ui {
 
@@ -26,6 +27,20 @@ QLineEdit *labelBox(QWidget *parent, const QString &name, const QString &text, c
     e->setPalette(p);
     QObject::connect(e, &QLineEdit::textChanged, e, [e] { e->setCursorPosition(0); });
     return e;
+}
+
+QPushButton *designButton(QWidget *parent, const QString &name, const QString &text, quint32 colour)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    if (colour) {
+        QPalette p = b->palette();
+        p.setColor(QPalette::Button, bgr(colour));
+        p.setColor(QPalette::ButtonText, Qt::black);
+        b->setPalette(p);
+    }
+    return b;
 }
 
 void placeTwips(QWidget *w, int left, int top, int width, int height)

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 namespace ui {
@@ -13,6 +14,10 @@ namespace ui {
 // A caption longer than its box shows its beginning. An invalid colour keeps the style's.
 QLineEdit *labelBox(QWidget *parent, const QString &name, const QString &text, const QColor &background,
                     const QColor &foreground = QColor(), Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+
+// A button of a window design in its own colour (blue-green-red; 0 keeps the style's). Enter in
+// a box of a modal window presses none of them.
+QPushButton *designButton(QWidget *parent, const QString &name, const QString &text, quint32 colour = 0);
 
 // The program's icon, for every window.
 QIcon programIcon();

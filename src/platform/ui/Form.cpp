@@ -1,11 +1,13 @@
 #include "Form.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextEdit>
@@ -34,6 +36,29 @@ void FormHooks::unloaded()
     m_loaded = false;
 }
 
+bool ActivationReturns::isReturn(const QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::WindowDeactivate: {
+        // Qt has made the new window active by the time the old one hears of it.
+        QWidget *now = QApplication::activeWindow();
+        m_away = !now || !(dynamic_cast<FormHooks *>(now) || qobject_cast<QMainWindow *>(now));
+        return false;
+    }
+    case QEvent::WindowActivate: {
+        const bool back = m_away;
+        m_away = false;
+        return back;
+    }
+    case QEvent::Show:
+    case QEvent::Hide:
+        m_away = false;
+        return false;
+    default:
+        return false;
+    }
+}
+
 Form::Form(const QString &name, QWidget *parent) : QWidget(parent)
 {
     setObjectName(name);
@@ -42,7 +67,7 @@ Form::Form(const QString &name, QWidget *parent) : QWidget(parent)
 bool Form::event(QEvent *e)
 {
     // A child of the frame is activated through its sub-window; the frame calls activated().
-    if (e->type() == QEvent::WindowActivate && isWindow())
+    if (isWindow() && !m_returns.isReturn(e) && e->type() == QEvent::WindowActivate)
         activated();
     return QWidget::event(e);
 }
@@ -67,7 +92,7 @@ DialogForm::DialogForm(const QString &name, QWidget *parent) : QDialog(parent)
 
 bool DialogForm::event(QEvent *e)
 {
-    if (e->type() == QEvent::WindowActivate)
+    if (!m_returns.isReturn(e) && e->type() == QEvent::WindowActivate)
         activated();
     return QDialog::event(e);
 }

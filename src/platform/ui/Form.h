@@ -27,6 +27,18 @@ private:
     bool m_loaded = false;
 };
 
+// The old runtime counted a window's activation only when the user came to it from
+// another window of the program. Coming back from a message box, a file dialog or
+// another application is no new activation: it must not empty or refill the window.
+class ActivationReturns {
+public:
+    // Fed every event of a top-level window: true for a WindowActivate that only comes back.
+    bool isReturn(const QEvent *e);
+
+private:
+    bool m_away = false;
+};
+
 // A child window of the frame (or a free top-level window).
 class Form : public QWidget, public FormHooks {
     Q_OBJECT
@@ -37,6 +49,9 @@ protected:
     bool event(QEvent *e) override;
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+
+private:
+    ActivationReturns m_returns;
 };
 
 // A modal window.
@@ -49,6 +64,9 @@ protected:
     bool event(QEvent *e) override;
     void showEvent(QShowEvent *e) override;
     void done(int r) override;
+
+private:
+    ActivationReturns m_returns;
 };
 
 // Finds a window's control by its name; nothing when it has none.

@@ -8,15 +8,13 @@ class QComboBox;
 class QLineEdit;
 class QListWidget;
 
-namespace core {
-class Program;
-}
-
 namespace ui {
 class ComboTypeAhead;
 }
 
-namespace cases {
+namespace core {
+
+class Program;
 
 // One address group of a window: country, postal code, place and the pick list of places.
 struct AddressBoxes {
@@ -41,7 +39,7 @@ struct AddressErrorLog {
 class AddressEntry : public QObject {
     Q_OBJECT
 public:
-    AddressEntry(core::Program &program, const AddressBoxes &boxes, std::optional<int> &modositott,
+    AddressEntry(Program &program, const AddressBoxes &boxes, std::optional<int> &modositott,
                  QObject *parent, std::optional<AddressErrorLog> errorLog = std::nullopt);
 
     // The postal-code box was left: fill the place from the capitals or the register.
@@ -59,7 +57,7 @@ protected:
 private:
     void logError(const QString &place, const QString &text);
 
-    core::Program &m_program;
+    Program &m_program;
     AddressBoxes m_boxes;
     std::optional<int> &m_modositott;
     std::optional<AddressErrorLog> m_errorLog;
@@ -67,4 +65,4 @@ private:
     bool m_filling = false;
 };
 
-} // namespace cases
+} // namespace core

@@ -12,7 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 
-namespace cases {
+namespace core {
 
 namespace {
 
@@ -28,7 +28,7 @@ bool leftTheBox(const QEvent *e)
 
 } // namespace
 
-AddressEntry::AddressEntry(core::Program &program, const AddressBoxes &boxes, std::optional<int> &modositott,
+AddressEntry::AddressEntry(Program &program, const AddressBoxes &boxes, std::optional<int> &modositott,
                            QObject *parent, std::optional<AddressErrorLog> errorLog)
     : QObject(parent), m_program(program), m_boxes(boxes), m_modositott(modositott), m_errorLog(std::move(errorLog)),
       m_typeAhead(new ui::ComboTypeAhead(boxes.orszag, this))
@@ -61,7 +61,7 @@ bool AddressEntry::eventFilter(QObject *watched, QEvent *e)
 
 void AddressEntry::logError(const QString &place, const QString &text)
 {
-    core::hibanaplo(m_program, m_errorLog->module, place, text);
+    hibanaplo(m_program, m_errorLog->module, place, text);
 }
 
 void AddressEntry::postalCodeLeft()
@@ -71,7 +71,7 @@ void AddressEntry::postalCodeLeft()
     const QString orszag = m_boxes.orszag->currentText();
     const QString irsz = m_boxes.irsz->text();
     if (orszag.isEmpty()) {
-        m_program.boxes().show(ui::BoxStyle::Information, core::uzenet(m_program, QStringLiteral("nincsorsz")));
+        m_program.boxes().show(ui::BoxStyle::Information, uzenet(m_program, QStringLiteral("nincsorsz")));
         return;
     }
     // The two capitals: exact text, letter case counts; the flag stays up.
@@ -132,7 +132,7 @@ void AddressEntry::placeLeft()
     if (!m_boxes.irsz->text().isEmpty())
         return;
     try {
-        const QString code = core::irszamkeres(m_program, m_boxes.orszag->currentText(), m_boxes.hely->text());
+        const QString code = irszamkeres(m_program, m_boxes.orszag->currentText(), m_boxes.hely->text());
         if (!code.isEmpty())
             ui::putText(m_boxes.irsz, code);
     } catch (const std::exception &e) {
@@ -141,4 +141,4 @@ void AddressEntry::placeLeft()
     }
 }
 
-} // namespace cases
+} // namespace core

@@ -88,6 +88,7 @@ public:
             qFatal("cannot open %s: %s", qPrintable(path), sqlite3_errmsg(m_db));
     }
     ~Straight() { sqlite3_close(m_db); }
+    void letGo() { sqlite3_db_release_memory(m_db); }
     Straight(const Straight &) = delete;
     Straight &operator=(const Straight &) = delete;
 
@@ -254,15 +255,7 @@ void measure(const Size &size)
         });
         record("activated again, " + list, size.name, activation, straightFirst);
 
-        // The first screen of the list run afresh (written another way, it is another
-        // query), and screens deep in the list and at its end, each read afresh.
         const db::Query q = hub->forrasQuery();
-        int run = 0;
-        record("the list run afresh, first screen, " + list, size.name, medianMs([&] {
-                   model->setQuery(db::Query(q.sql + QString(1 + run++ % 2, QLatin1Char(' ')), q.params));
-                   readScreen(grid);
-               }),
-               straightFirst);
         model->setQuery(q);
         const double counted = waitForCount(model);
         record("counted after (beside the window), " + list, size.name, counted);
@@ -270,26 +263,53 @@ void measure(const Size &size)
         if (model->canFetchMore() || n < 1000)
             qFatal("the list was not counted: %d rows", n);
 
-        const int middle = n / 2;
+        // A screen at any depth against the first one: the list run afresh (written
+        // another way, it is another query) for its first screen, then screens in the
+        // middle and at the end, none of them held. SQLite lets go of its page cache
+        // before each run, here and in the straight run, as after a while of other work.
+        db::Database *database = office.program().database();
+        auto letGo = [&] {
+            database->execute(db::Query("PRAGMA shrink_memory"));
+            straight.letGo();
+        };
+        const double straightCold = medianMs([&] {
+            straight.letGo();
+            straight.screen(q);
+        });
+        int run = 0;
+        const double first = medianMs([&] {
+            letGo();
+            model->setQuery(db::Query(q.sql + QString(1 + run++ % 2, QLatin1Char(' ')), q.params));
+            readScreen(grid);
+        });
+        record("the list run afresh, first screen, " + list, size.name, first, straightCold);
+        model->setQuery(q);
+        waitForCount(model);
+        const int middle = n / 2 / 64 * 64;
         run = 0;
-        record("a screen at row " + std::to_string(middle) + ", " + list, size.name, medianMs([&] {
-                   const int r = middle + (run++) * 3000;
-                   grid->scrollTo(model->index(r, 0), QAbstractItemView::PositionAtTop);
-                   readScreen(grid, r);
-               }),
-               straightFirst);
-        record("the same screen by OFFSET, straight through SQLite, " + list, size.name,
-               medianMs([&] { straight.screen(q, middle); }, nullptr, 3));
+        const double deep = medianMs([&] {
+            letGo();
+            const int r = middle + (run++) * 47 * 64;
+            grid->scrollTo(model->index(r, 0), QAbstractItemView::PositionAtTop);
+            readScreen(grid, r);
+        });
+        record("a screen at row " + std::to_string(middle) + ", " + list, size.name, deep, straightCold);
         std::vector<double> lastMs;
         for (int i = 0; i < kRuns; ++i) {
             forgetPages(grid);
+            letGo();
             lastMs.push_back(elapsedMs([&] {
                 grid->scrollTo(model->index(n - 1, 0), QAbstractItemView::PositionAtBottom);
                 readScreen(grid, n - kScreenRows);
             }));
         }
         std::sort(lastMs.begin(), lastMs.end());
-        record("the last screen, " + list, size.name, lastMs[lastMs.size() / 2], straightFirst);
+        record("the last screen, " + list, size.name, lastMs[lastMs.size() / 2], straightCold);
+        record("the middle screen against the first one, " + list, size.name, deep / std::max(first, 0.001), -1, "x");
+        record("the last screen against the first one, " + list, size.name,
+               lastMs[lastMs.size() / 2] / std::max(first, 0.001), -1, "x");
+        record("the middle screen by OFFSET, straight through SQLite, " + list, size.name,
+               medianMs([&] { straight.screen(q, middle); }, nullptr, 3));
 
         // As a user jumps: Ctrl+Home, then Ctrl+End; then the scroll bar dragged to the bottom.
         grid->setFocus();

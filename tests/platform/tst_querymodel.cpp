@@ -551,6 +551,9 @@ void TestQueryModel::readsInTheListsOwnOrder_data()
     QTest::newRow("a view") << "SELECT * FROM nevek ORDER BY unev1" << QVariantList{} << false << QList<int>{1, 0};
     QTest::newRow("a result named as a column") << "SELECT ukod, upper(unev1) AS unev1 FROM ugyfelek ORDER BY unev1"
                                                 << QVariantList{} << false << QList<int>{1, 0};
+    QTest::newRow("that result inside the order")
+        << "SELECT ukod, upper(unev2) AS unev1 FROM ugyfelek ORDER BY coalesce(unev1, 'x')" << QVariantList{} << false
+        << QList<int>{1, 0};
 }
 
 // Every row once, in the list's order, whichever page is read first: pages read after

@@ -82,6 +82,20 @@ QStringList aliases(const QString &s, const QList<Token> &list, int from, int to
     return out;
 }
 
+// The names a piece of SQL uses, also inside parentheses; a name after a dot names a
+// column of a table, never a result.
+void namesIn(const QString &text, QStringList &out)
+{
+    const QList<Token> list = sql::tokens(text);
+    for (int i = 0; i < list.size(); ++i) {
+        const Token &t = list[i];
+        if (t.kind == Token::Group)
+            namesIn(text.mid(t.start + 1, t.end - t.start - 2), out);
+        else if ((t.kind == Token::Word || t.kind == Token::Quoted) && (i == 0 || !isPunct(text, list[i - 1], QLatin1Char('.'))))
+            out << unquoted(sql::text(text, t));
+    }
+}
+
 } // namespace
 
 std::optional<ListOrder> ListOrder::of(const Query &q)
@@ -187,16 +201,21 @@ std::optional<ListOrder> ListOrder::of(const Query &q)
             for (int k = termStart; k < end; ++k)
                 if (isPunct(s, list[k], QLatin1Char('?')))
                     return std::nullopt;
+            const QString term = span(termStart, end);
             if (end == termStart + 1) {
-                const QString one = unquoted(sql::text(s, list[termStart]));
                 bool number = false;
-                one.toLongLong(&number);
-                // A column number, or a result alias that a condition would read as a
-                // table column.
-                if (number || resultNames.contains(one, Qt::CaseInsensitive))
-                    return std::nullopt;
+                unquoted(sql::text(s, list[termStart])).toLongLong(&number);
+                if (number)
+                    return std::nullopt; // a column number
             }
-            lo.m_terms << Term{span(termStart, end), descending};
+            // The order reads a result's name as that result, a condition as the table's
+            // column of that name.
+            QStringList used;
+            namesIn(term, used);
+            for (const QString &name : used)
+                if (resultNames.contains(name, Qt::CaseInsensitive))
+                    return std::nullopt;
+            lo.m_terms << Term{term, descending};
             termStart = i + 1;
         }
     }

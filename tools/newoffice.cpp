@@ -1,53 +1,17 @@
-// Makes a new office: a data folder with a new database and workgroup file, the
+// Makes a new, empty office: a data folder with a new database and workgroup file, the
 // account settings beside the program (a fresh random password when there are none)
 // and the settings file that names the data folder (only when there is none).
 #include "NewOffice.h"
-#include "Program.h"
-
-#include <QCommandLineParser>
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <cstdio>
+#include "OfficeFolders.h"
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Makes the data folder of a new Kalvora office."));
-    p.addHelpOption();
-    p.addOption({QStringLiteral("program-folder"), QStringLiteral("Folder of the program (velk.ini, kalvora.conf)."),
-                 QStringLiteral("folder")});
-    p.addOption({QStringLiteral("data-folder"), QStringLiteral("Folder for Kalvora.mdb and vemtar.mdw."), QStringLiteral("folder")});
-    p.process(app);
-    if (!p.isSet(QStringLiteral("program-folder")) || !p.isSet(QStringLiteral("data-folder"))) {
-        std::fprintf(stderr, "kalvora-newoffice: --program-folder and --data-folder are needed\n");
-        return 2;
-    }
-    const QString programFolder = QDir(p.value(QStringLiteral("program-folder"))).absolutePath();
-    const QString dataFolder = QDir(p.value(QStringLiteral("data-folder"))).absolutePath();
+    const tools::OfficeFolders folders = tools::officeFolders(p, QStringLiteral("Makes the data folder of a new Kalvora office."));
     try {
-        QDir().mkpath(programFolder);
-        core::Program program(programFolder, core::Services{});
-        const QString conf = program.programFile(QStringLiteral("kalvora.conf"));
-        if (!QFileInfo::exists(conf))
-            core::writeAccountSettings(conf, QStringLiteral("Dorvanek"), core::randomPassword());
-        const core::AccountSettings account = program.accountSettings();
-        if (!account.problem.isEmpty())
-            throw db::DbError(db::ErrorCode::InvalidAccount, account.problem);
-        core::createOffice(dataFolder,
-                           db::Account{dataFolder + QStringLiteral("/vemtar.mdw"), account.name, account.password});
-        const QString ini = program.programFile(QStringLiteral("velk.ini"));
-        if (!QFileInfo::exists(ini)) {
-            QSaveFile f(ini);
-            if (!f.open(QIODevice::WriteOnly))
-                throw db::DbError(db::ErrorCode::ReadOnly, QStringLiteral("%1 cannot be written.").arg(ini));
-            f.write((QStringLiteral("\"path=") + dataFolder + QStringLiteral("\"\r\n")).toUtf8());
-            if (!f.commit())
-                throw db::DbError(db::ErrorCode::ReadOnly, QStringLiteral("%1 cannot be written.").arg(ini));
-        }
-        std::printf("New office in %s\n", qPrintable(dataFolder));
+        core::makeOffice(folders.program, folders.data);
+        std::printf("New office in %s\n", qPrintable(folders.data));
     } catch (const db::DbError &e) {
         std::fprintf(stderr, "kalvora-newoffice: %s\n", qPrintable(e.text()));
         return 1;

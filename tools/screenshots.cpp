@@ -2,8 +2,11 @@
 // small office of its own, so that anyone can look at what a user sees:
 //     xvfb-run -a build/bin/kalvora-screenshots shots/
 #include "Alap.h"
+#include "Application.h"
 #include "CasesWindows.h"
-#include "Controls.h"
+#include "Captions.h"
+#include "DatabaseErrors.h"
+#include "DemoOffice.h"
 #include "Frame.h"
 #include "NewOffice.h"
 #include "Program.h"
@@ -72,36 +75,17 @@ void save(QWidget *w, const QString &file)
     std::printf("%s\n", qPrintable(file));
 }
 
-void fill(db::Database &d)
+// A real box of each style a user meets most, pictured while it is open.
+void saveBox(ui::BoxStyle style, const QString &text, const QString &file)
 {
-    d.execute(db::Query("INSERT INTO orszagok (orszagnev) VALUES ('Magyarország'), ('Ausztria'), ('Németország')"));
-    d.execute(db::Query("INSERT INTO ugyvedek (ugyvednev) VALUES ('Dr. Kovács Éva'), ('Dr. Szabó Ákos')"));
-    d.execute(db::Query("INSERT INTO tipusok (tipus) VALUES ('Polgári'), ('Munkaügyi')"));
-    d.execute(db::Query("INSERT INTO felhasznalo (felhnev, loginnev, jelszo, felhnyelv, felhjog, alapugyv) VALUES "
-                        "('Rendszergazda', 'ADMIN', '', 1, '11111111111111111111', 'Dr. Kovács Éva')"));
-    const char *clients[][5] = {{"Árvai Zsófia", "Magyarország", "1052", "Budapest", "Váci utca 12."},
-                                {"Bakos és Társa Kft.", "Magyarország", "6720", "Szeged", "Kárász utca 3."},
-                                {"Czakó Ödön", "Magyarország", "9021", "Győr", "Baross Gábor út 7."},
-                                {"Huber GmbH", "Ausztria", "1010", "Wien", "Graben 21"}};
-    for (const auto &c : clients)
-        d.execute(db::Query("INSERT INTO ugyfelek (unev1, uorszag, uirsz, uhely, uutca, ucegprivat) VALUES (?, ?, ?, ?, ?, 0)",
-                            {QString::fromUtf8(c[0]), QString::fromUtf8(c[1]), QString::fromUtf8(c[2]),
-                             QString::fromUtf8(c[3]), QString::fromUtf8(c[4])}));
-    d.execute(db::Query("INSERT INTO ugyek (ugyszam, ugyfelkod, ugytipus, ugyved, kezdet, zaras, ellnev) VALUES "
-                        "('2/2024', 1, 'Polgári', 'Dr. Kovács Éva', '2024.01.15', ' ', 'Nagy Péter'), "
-                        "('10/2024', 2, 'Munkaügyi', 'Dr. Szabó Ákos', '2024.03.02', ' ', 'Kiss Anna')"));
-    const char *partners[][7] = {
-        {"Dunai Fordítóiroda Bt.", "Magyarország", "1052", "Budapest", "Petőfi Sándor utca 6.", "+36 1 266 1234", "+36 30 123 4567"},
-        {"Ökrös Tamás végrehajtó", "Magyarország", "6720", "Szeged", "Tisza Lajos körút 21.", "+36 62 420 111", ""},
-        {"Weber & Söhne Rechtsanwälte", "Ausztria", "1010", "Wien", "Kärntner Straße 12", "+43 1 512 3456", "+43 664 123"}};
-    for (const auto &p : partners)
-        d.execute(db::Query("INSERT INTO partner (pnev1, porszag, pirsz, phely, putca, ptel1, ptel2, pemail) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?, 'iroda@example.hu')",
-                            {QString::fromUtf8(p[0]), QString::fromUtf8(p[1]), QString::fromUtf8(p[2]), QString::fromUtf8(p[3]),
-                             QString::fromUtf8(p[4]), QString::fromUtf8(p[5]), QString::fromUtf8(p[6])}));
-    d.execute(db::Query("INSERT INTO irsz (IRSZ, Hely, Orszag) VALUES ('1052', 'Budapest', 'Magyarország'), "
-                        "('6720', 'Szeged', 'Magyarország'), ('9021', 'Győr', 'Magyarország'), "
-                        "('1010', 'Wien', 'Ausztria')"));
+    QTimer::singleShot(200, [file] {
+        if (QWidget *box = QApplication::activeModalWidget()) {
+            box->grab().save(file);
+            std::printf("%s\n", qPrintable(file));
+            box->close();
+        }
+    });
+    ui::WidgetMessageBoxes().show(style, text);
 }
 
 } // namespace
@@ -109,10 +93,7 @@ void fill(db::Database &d)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Kalvora"));
-    QApplication::setWindowIcon(ui::programIcon());
-    QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    ui::setUpApplication();
     const QString out = QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("shots")).absolutePath();
     QDir().mkpath(out);
 
@@ -129,7 +110,7 @@ int main(int argc, char *argv[])
         ini.open(QIODevice::WriteOnly);
         ini.write((QStringLiteral("\"path=") + dataFolder + QStringLiteral("\"\r\n")).toUtf8());
     }
-    fill(*db::Database::open(dataFolder + QStringLiteral("/Kalvora.mdb"), account));
+    tools::fillDemoOffice(*db::Database::open(dataFolder + QStringLiteral("/Kalvora.mdb"), account), tools::demoPassword());
 
     Boxes boxes;
     Dialogs dialogs;
@@ -164,10 +145,19 @@ int main(int argc, char *argv[])
             settle();
             frame.showMainMenu();
         }
-        if (QWidget *client = frame.window(QStringLiteral("Ugyfelek"))) {
-            frame.showWindow(client);
+        // The first client of the list, opened from the hub as a user opens it.
+        QString placeCaption;
+        menu->press(QStringLiteral("g3"));
+        if (auto *details = qobject_cast<QPushButton *>(ui::control(frame.window(QStringLiteral("Keres")), QStringLiteral("g4"))))
+            details->click();
+        if (QWidget *client = frame.window(QStringLiteral("Ugyfelek"), false)) {
             save(&frame, QStringLiteral("%1/Ugyfelek-%2.png").arg(out).arg(language));
+            placeCaption = ui::controlText(ui::control(client, QStringLiteral("sz6")));
         }
+        frame.unloadWindow(QStringLiteral("Ugyfelek"));
+        frame.unloadWindow(QStringLiteral("Keres"));
+        settle();
+        frame.showMainMenu();
         // The partners register with the first partner chosen, then after a save, when its
         // grid takes the language's headings.
         menu->press(QStringLiteral("g11"));
@@ -191,9 +181,15 @@ int main(int argc, char *argv[])
             editor->reject();
             settle();
         }
+        saveBox(ui::BoxStyle::Confirmation, core::uzenet(program, QStringLiteral("torol")),
+                QStringLiteral("%1/box-torol-%2.png").arg(out).arg(language));
+        db::DbError tooLong(db::ErrorCode::ValueTooLong, QString());
+        tooLong.setColumn(QStringLiteral("uhely"), 50);
+        saveBox(ui::BoxStyle::PlatformError, core::dbErrorText(program, tooLong, placeCaption),
+                QStringLiteral("%1/box-dberror-%2.png").arg(out).arg(language));
         // Last: an opened login takes every right away until somebody logs in.
         menu->press(QStringLiteral("g1"));
-        frame.finish(0);
+        frame.hide(); // not finish(): a quit would end every later modal box at once
     }
     return 0;
 }

@@ -1,24 +1,18 @@
 #include "Alap.h"
+#include "Application.h"
 #include "CasesWindows.h"
-#include "Controls.h"
 #include "Felir.h"
 #include "Frame.h"
 #include "Program.h"
 #include "RegistersWindows.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QScreen>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kalvora"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Kalvora"));
-    // The designs name these fonts; their metric-compatible stand-ins are used where they are missing.
-    QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    QApplication::setWindowIcon(ui::programIcon());
+    ui::setUpApplication();
 
     ui::WidgetMessageBoxes boxes;
     ui::DialogRunner dialogs;

@@ -1,9 +1,11 @@
 #include "Keres.h"
 
 #include "Captions.h"
+#include "DatabaseErrors.h"
 #include "Frame.h"
 #include "Program.h"
 #include "QueryModel.h"
+#include "RecordWindow.h"
 #include "Ugyfelek.h"
 #include "kalvora_sqlite.h"
 
@@ -13,7 +15,6 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableView>
 
 namespace cases {
@@ -143,13 +144,7 @@ void Keres::load()
 
 void Keres::activate()
 {
-    // Placed by the screen's size, as designed.
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-        const QScreen *s = screen();
-        const QSize screenSize = s ? s->geometry().size() : QSize(1024, 768);
-        sub->resize(size());
-        sub->move(qRound(screenSize.width() / 2.0 - width() / 2.0), qRound(screenSize.height() / 2.0 - height() / 1.8));
-    }
+    core::placeAboveMiddle(this);
     for (QLineEdit *ker : m_ker)
         ker->clear();
     const bool clients = clientMode();
@@ -201,8 +196,7 @@ void Keres::runList(const db::Query &q)
         m_forras->setQuery(q);
     } catch (const db::DbError &e) {
         // Nothing in the window catches a database error; the user is told, the list stays empty.
-        m_program.boxes().show(ui::BoxStyle::PlatformError,
-                               QStringLiteral("Run-time error '%1':\n\n%2").arg(e.number()).arg(e.text()));
+        core::showDbError(m_program, e, {this, QStringLiteral("forras")});
     }
     ui::applyColumnLayout(m_grid, m_forras, columns(), this);
     if (m_forras->rowCount() > 0) {

@@ -3,6 +3,7 @@
 #include "AddressEntry.h"
 #include "BoxText.h"
 #include "Captions.h"
+#include "DatabaseErrors.h"
 #include "Emailkuld.h"
 #include "Frame.h"
 #include "Keres.h"
@@ -248,11 +249,8 @@ void Ugyfelek::writeColumns(db::Recordset &rs)
     rs.setValue(QStringLiteral("utel2"), m_tel2->text());
     rs.setValue(QStringLiteral("ufax"), m_fax->text());
     rs.setValue(QStringLiteral("uemail"), m_email->text());
-    // Neither option chosen: the column keeps what it holds (a new row, the default).
-    if (m_g1->isChecked())
-        rs.setValue(QStringLiteral("ucegprivat"), true);
-    else if (m_g2->isChecked())
-        rs.setValue(QStringLiteral("ucegprivat"), false);
+    // The column holds true or false: with neither option chosen the client is a private person.
+    rs.setValue(QStringLiteral("ucegprivat"), m_g1->isChecked());
     rs.setValue(QStringLiteral("uanyja"), m_anyja->text());
     rs.setValue(QStringLiteral("uszemszam"), m_szemszam->text());
     rs.setValue(QStringLiteral("uadoszam"), m_adoszam->text());
@@ -291,7 +289,7 @@ void Ugyfelek::ment()
             readShown(m_shown.key());
         }
     } catch (const db::DbError &e) {
-        showError(e);
+        showError(e, QStringLiteral("g5"));
         return;
     }
     m_g5->setEnabled(false);
@@ -351,7 +349,7 @@ void Ugyfelek::torol()
             db::deleteRow(*d, m_shown);
         m_shown = {};
     } catch (const db::DbError &e) {
-        showError(e);
+        showError(e, QStringLiteral("g6"));
         return;
     }
     emptyBoxes();
@@ -392,9 +390,17 @@ void Ugyfelek::setBoxesLocked(bool locked)
     m_orszag->setLocked(locked);
 }
 
-void Ugyfelek::showError(const db::DbError &e)
+void Ugyfelek::showError(const db::DbError &e, const QString &operation)
 {
-    m_program.boxes().show(ui::BoxStyle::PlatformError, e.text());
+    static const QMap<QString, QString> labels{
+        {QStringLiteral("unev1"), QStringLiteral("sz2")},      {QStringLiteral("unev2"), QStringLiteral("sz3")},
+        {QStringLiteral("uorszag"), QStringLiteral("sz4")},    {QStringLiteral("uirsz"), QStringLiteral("sz5")},
+        {QStringLiteral("uhely"), QStringLiteral("sz6")},      {QStringLiteral("uutca"), QStringLiteral("sz7")},
+        {QStringLiteral("utel1"), QStringLiteral("sz8")},      {QStringLiteral("utel2"), QStringLiteral("sz9")},
+        {QStringLiteral("ufax"), QStringLiteral("sz10")},      {QStringLiteral("uemail"), QStringLiteral("sz11")},
+        {QStringLiteral("uanyja"), QStringLiteral("sz12")},    {QStringLiteral("uszemszam"), QStringLiteral("sz13")},
+        {QStringLiteral("uadoszam"), QStringLiteral("sz14")},  {QStringLiteral("ucegszam"), QStringLiteral("sz15")}};
+    core::showDbError(m_program, e, {this, operation, labels});
 }
 
 } // namespace cases

@@ -70,7 +70,7 @@ private:
     void writeColumns(db::Recordset &rs);
     void emptyBoxes();
     void setBoxesLocked(bool locked);
-    void showError(const db::DbError &e);
+    void showError(const db::DbError &e, const QString &operation);
 
     core::Program &m_program;
     core::Frame &m_frame;

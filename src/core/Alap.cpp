@@ -2,6 +2,7 @@
 
 #include "Captions.h"
 #include "Controls.h"
+#include "DatabaseErrors.h"
 #include "DatabaseOpen.h"
 #include "Felir.h"
 #include "Frame.h"
@@ -95,14 +96,12 @@ Alap::Alap(Program &program, Frame &frame) : ui::Form(QStringLiteral("Alap")), m
         auto *pb = new QPushButton(QString::fromUtf8(b.text), canvas);
         pb->setObjectName(QString::fromLatin1(b.name));
         pb->setAutoFillBackground(true);
-        QPalette p = pb->palette();
-        p.setColor(QPalette::Button, ui::bgr(b.colour));
-        p.setColor(QPalette::ButtonText, Qt::black);
-        pb->setPalette(p);
+        ui::colourButton(pb, ui::bgr(b.colour));
         // The platform style would paint over the design colour.
         pb->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: black; border: 1px solid #404040; }"
                                          "QPushButton:focus { border: 2px solid black; }"
-                                         "QPushButton:pressed { border-style: inset; }")
+                                         "QPushButton:pressed { border-style: inset; }"
+                                         "QPushButton:disabled { color: #808080; border-color: #808080; }")
                               .arg(ui::bgr(b.colour).name()));
         place(pb, b.k, b.top, b.width, 495);
         const QString name = pb->objectName();
@@ -132,8 +131,7 @@ void Alap::load()
     try {
         m_opened = adatmegnyit(m_program) == OpenResult::Opened;
     } catch (const db::DbError &e) {
-        m_program.boxes().show(ui::BoxStyle::PlatformError,
-                               QStringLiteral("Run-time error '%1':\n\n%2").arg(e.number()).arg(e.text()));
+        showDbError(m_program, e, {this, QStringLiteral("Form_Load")});
         m_opened = false;
     }
     if (!m_opened) {

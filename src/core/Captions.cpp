@@ -1,5 +1,6 @@
 #include "Captions.h"
 
+#include "Application.h"
 #include "Form.h"
 #include "Program.h"
 
@@ -87,6 +88,21 @@ void felirattolt(Program &program, QWidget *window)
             assign(QStringLiteral("g"), n);
     } catch (const db::DbError &) {
         // A caption table that cannot be read leaves the window's texts as they are.
+    }
+}
+
+void useQtTexts(Program &program)
+{
+    switch (program.state().aktnyelv) {
+    case 1:
+        ui::useQtTranslations(QStringLiteral("hu"));
+        break;
+    case 2:
+        ui::useQtTranslations(QStringLiteral("de"));
+        break;
+    default:
+        ui::useQtTranslations(QStringLiteral("en"));
+        break;
     }
 }
 

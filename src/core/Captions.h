@@ -15,6 +15,10 @@ void felirattolt(Program &program, QWidget *window);
 // The row key a window is captioned from.
 QString captionRowKey(QWidget *window);
 
+// Qt's own texts (the buttons of message boxes and dialogs) follow the current language:
+// 1 Hungarian, 2 German, any other code Qt's English.
+void useQtTexts(Program &program);
+
 // The text of a message key in the current language; empty when there is none.
 QString uzenet(Program &program, const QString &key);
 

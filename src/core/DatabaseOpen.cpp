@@ -164,6 +164,7 @@ OpenResult adatmegnyit(Program &program)
     // The object stays: grids and windows that hold it reach the new connection.
     if (s.adatbazis)
         s.adatbazis->close();
+    program.setDatabaseFaultShown(false);
     const AccountSettings account = program.accountSettings();
     if (!account.problem.isEmpty())
         throw db::DbError(db::ErrorCode::InvalidAccount, account.problem);
@@ -211,6 +212,7 @@ OpenResult adatmegnyit(Program &program)
     if (ok)
         s.aktnyelv = lang;
     s.aktjog = QString(20, isTrue(s.kozosrst.value(QStringLiteral("kelllogon"))) ? QLatin1Char('0') : QLatin1Char('1'));
+    useQtTexts(program);
     return OpenResult::Opened;
 }
 

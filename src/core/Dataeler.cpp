@@ -7,6 +7,7 @@
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -38,6 +39,9 @@ Dataeler::Dataeler(Program &program, QWidget *parent)
     for (int c = 1; c < m_model->columnCount(); ++c)
         m_dir->hideColumn(c);
     m_dir->header()->hide();
+    // In name order, so that the arrow keys walk the folders as the list shows them.
+    m_dir->setSortingEnabled(true);
+    m_dir->sortByColumn(0, Qt::AscendingOrder);
     m_file = new QListWidget(this);
     m_file->setObjectName(QStringLiteral("File1"));
     m_ok = new QPushButton(QStringLiteral("OK"), this);
@@ -53,13 +57,24 @@ Dataeler::Dataeler(Program &program, QWidget *parent)
     resize(560, 380);
 
     connect(m_drive, &QComboBox::textActivated, this, &Dataeler::setDrive);
-    connect(m_dir, &QTreeView::clicked, this,
-            [this](const QModelIndex &i) { setFolder(m_model->filePath(i)); });
+    // The current folder follows the keyboard as well as the mouse: OK writes what is chosen.
+    connect(m_dir->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &i) {
+        if (i.isValid())
+            setFolder(m_model->filePath(i));
+    });
     connect(m_ok, &QPushButton::clicked, this, [this] {
         writeSettings();
         accept();
     });
 
+    // The drive list starts on the volume that holds the program folder.
+    const QString volume = QStorageInfo(program.programFolder()).rootPath();
+    if (!volume.isEmpty()) {
+        if (m_drive->findText(volume) < 0)
+            m_drive->addItem(volume);
+        m_drive->setCurrentIndex(m_drive->findText(volume));
+        m_dir->setRootIndex(m_model->index(volume));
+    }
     setFolder(program.programFolder());
 }
 
@@ -73,7 +88,7 @@ void Dataeler::setFolder(const QString &path)
 {
     m_folder = path;
     const QModelIndex i = m_model->index(path);
-    if (i.isValid()) {
+    if (i.isValid() && i != m_dir->currentIndex()) {
         m_dir->setCurrentIndex(i);
         m_dir->scrollTo(i);
     }

@@ -21,7 +21,7 @@ public:
     explicit Dataeler(Program &program, QWidget *parent = nullptr);
 
     QString folder() const { return m_folder; }
-    void setFolder(const QString &path); // as a click in the folder list
+    void setFolder(const QString &path); // as a choice in the folder list
     void setDrive(const QString &root);  // as a choice in the drive list
 
 private:

@@ -1,5 +1,6 @@
 #include "Felir.h"
 
+#include "DatabaseErrors.h"
 #include "GridLayout.h"
 #include "Program.h"
 #include "QueryModel.h"
@@ -221,7 +222,10 @@ bool Felir::writeBack()
 
 void Felir::writeFailed(const db::DbError &e)
 {
-    m_program.boxes().show(ui::BoxStyle::Information, e.text());
+    // The grid's headings are the columns' own names.
+    ErrorPlace place{this, QStringLiteral("DataGrid1")};
+    place.namedByColumn = true;
+    showDbError(m_program, e, place);
 }
 
 void Felir::closeEvent(QCloseEvent *e)

@@ -4,6 +4,7 @@
 
 #include "Alap.h"
 #include "Captions.h"
+#include "DatabaseErrors.h"
 #include "ErrorLog.h"
 #include "Program.h"
 #include "Workgroup.h"
@@ -39,7 +40,7 @@ Login::Login(Program &program, Alap *menu, QWidget *parent)
 
 void Login::design()
 {
-    setWindowTitle(QString());
+    ui::setDesignTitle(this, QString());
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(ui::twipsToPixelsX(4800, this), ui::twipsToPixelsY(2520, this));
 
@@ -116,7 +117,7 @@ bool Login::eventFilter(QObject *watched, QEvent *e)
                 else
                     unknownName();
             } catch (const db::DbError &err) {
-                showError(err.text());
+                showDbError(m_program, err, {this, QStringLiteral("login2_GotFocus")});
             }
         }
     }
@@ -162,7 +163,7 @@ void Login::passwordTest()
     try {
         row = lookUpName();
     } catch (const db::DbError &err) {
-        showError(err.text());
+        showDbError(m_program, err, {this, QStringLiteral("g2")});
         return;
     }
     if (!row) {
@@ -195,6 +196,7 @@ void Login::loggedIn(const UserRow &row)
     if (!row.felhnyelv.isNull() && ok)
         s.aktnyelv = language;
     s.aktalapugyv = row.alapugyv;
+    useQtTexts(m_program);
 
     QString prefix;
     switch (s.aktnyelv) {
@@ -228,11 +230,6 @@ void Login::storeHashed(const UserRow &row, const QString &password)
         // The login goes on; the row keeps its old form and is tried again next time.
         hibanaplo(m_program, QStringLiteral("Login"), QStringLiteral("jelszotarolas"), err.text());
     }
-}
-
-void Login::showError(const QString &text)
-{
-    m_program.boxes().show(ui::BoxStyle::PlatformError, text);
 }
 
 } // namespace core

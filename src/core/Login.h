@@ -34,7 +34,6 @@ private:
     void passwordTest();
     void loggedIn(const UserRow &row);
     void storeHashed(const UserRow &row, const QString &password);
-    void showError(const QString &text);
 
     Program &m_program;
     Alap *m_menu;

@@ -2,6 +2,7 @@
 
 #include "ListRules.h"
 #include "OfficeSchema.h"
+#include "Program.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,6 +112,30 @@ void createOffice(const QString &dataFolder, const db::Account &account)
         QFile::remove(mdwTemp);
         throw db::DbError(db::ErrorCode::ReadOnly, QStringLiteral("The new database cannot be put into %1.").arg(dataFolder));
     }
+}
+
+db::Account makeOffice(const QString &programFolder, const QString &dataFolder)
+{
+    if (!QDir().mkpath(programFolder))
+        throw db::DbError(db::ErrorCode::ReadOnly, QStringLiteral("The folder %1 cannot be made.").arg(programFolder));
+    const Program program(programFolder, Services{});
+    const QString conf = program.programFile(QStringLiteral("kalvora.conf"));
+    if (!QFileInfo::exists(conf))
+        writeAccountSettings(conf, QStringLiteral("Dorvanek"), randomPassword());
+    const AccountSettings settings = program.accountSettings();
+    if (!settings.problem.isEmpty())
+        throw db::DbError(db::ErrorCode::InvalidAccount, settings.problem);
+    const db::Account account{QDir(dataFolder).filePath(QStringLiteral("vemtar.mdw")), settings.name, settings.password};
+    createOffice(dataFolder, account);
+    const QString ini = program.programFile(QStringLiteral("velk.ini"));
+    if (!QFileInfo::exists(ini)) {
+        QSaveFile f(ini);
+        // One quoted item, as the folder chooser writes it.
+        if (!f.open(QIODevice::WriteOnly) ||
+            f.write((QStringLiteral("\"path=") + dataFolder + QStringLiteral("\"\r\n")).toUtf8()) < 0 || !f.commit())
+            throw db::DbError(db::ErrorCode::ReadOnly, QStringLiteral("%1 cannot be written.").arg(ini));
+    }
+    return account;
 }
 
 QString randomPassword()

@@ -1,6 +1,7 @@
 #include "Param.h"
 
 #include "Captions.h"
+#include "DatabaseErrors.h"
 #include "Frame.h"
 #include "Program.h"
 
@@ -187,7 +188,9 @@ bool Param::saveRow(const std::function<void(db::Recordset &)> &set)
         return true;
     } catch (const db::DbError &e) {
         row->cancelUpdate();
-        m_program.boxes().show(ui::BoxStyle::Information, e.text());
+        showDbError(m_program, e,
+                    {this, QStringLiteral("g5"),
+                     {{QStringLiteral("modemport"), QStringLiteral("sz5")}, {QStringLiteral("elotag"), QStringLiteral("sz6")}}});
         // The window has no way out but a save: once told, the user's next save stands on
         // the row as it is now.
         if (e.code() == db::ErrorCode::ChangedElsewhere)

@@ -46,7 +46,7 @@ QLineEdit *dataBox(QWidget *parent, const QString &name, int maxLength)
 
 void Param::design()
 {
-    setWindowTitle(QString());
+    ui::setDesignTitle(this, QString());
     // A small title bar and no close box: the window is left through "Bezár".
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(ui::twipsToPixelsX(5520, this), ui::twipsToPixelsY(4320, this));

@@ -73,10 +73,16 @@ public:
     // Right n (from 1) is granted when character n of the rights string is exactly "1".
     bool hasRight(int n) const;
 
+    // Whether the user has been told that the open database is damaged or out of reach;
+    // each open starts afresh.
+    bool databaseFaultShown() const { return m_databaseFaultShown; }
+    void setDatabaseFaultShown(bool shown) { m_databaseFaultShown = shown; }
+
 private:
     QString m_folder;
     Services m_services;
     Adateler m_state;
+    bool m_databaseFaultShown = false;
 };
 
 } // namespace core

@@ -1,6 +1,8 @@
 #include "RecordWindow.h"
 
 #include "BoxText.h"
+#include "DatabaseErrors.h"
+#include "Form.h"
 #include "Program.h"
 
 #include <QComboBox>
@@ -21,7 +23,10 @@ void refillCountries(Program &program, QComboBox *box)
                 box->addItem(row.value(0).isNull() ? QString() : row.value(0).toString());
         }
     } catch (const db::DbError &e) {
-        program.boxes().show(ui::BoxStyle::PlatformError, e.text());
+        QWidget *form = box->parentWidget();
+        while (form && !dynamic_cast<ui::FormHooks *>(form))
+            form = form->parentWidget();
+        showDbError(program, e, {form, QStringLiteral("Activate")});
     }
     // Filling chose the first entry; the box shows what it showed before, no entry chosen.
     box->setCurrentIndex(-1);
@@ -53,13 +58,12 @@ void placeAboveMiddle(QWidget *form)
     QWidget *moved = sub ? static_cast<QWidget *>(sub) : form;
     if (sub && sub->size() != form->size())
         sub->resize(form->size());
-    QSize room;
-    if (sub && sub->parentWidget())
-        room = sub->parentWidget()->size();
-    else if (const QScreen *s = form->screen())
-        room = s->availableGeometry().size();
-    const int top = qRound(room.height() / 2.0 - moved->height() / 1.8);
-    const int left = qRound(room.width() / 2.0 - moved->width() / 2.0);
+    // By the screen's size, as designed, whatever the size of the frame's area.
+    const QScreen *s = form->screen();
+    const QSize screen = s ? s->geometry().size() : QSize(1024, 768);
+    const int top = qRound(screen.height() / 2.0 - moved->height() / 1.8);
+    const int left = qRound(screen.width() / 2.0 - moved->width() / 2.0);
+    // Not above or left of the area: a window without a title bar could not be moved back.
     moved->move(std::max(0, left), std::max(0, top));
 }
 

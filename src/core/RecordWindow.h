@@ -15,15 +15,16 @@ class Program;
 // What the record windows of the frame share (clients, partners).
 
 // Fills a country box anew from the country list, each country once; the box keeps the
-// text it shows, with no entry chosen. A list that cannot be read is reported in a box.
+// text it shows, with no entry chosen. A list that cannot be read is reported (showDbError).
 void refillCountries(Program &program, QComboBox *box);
 
 // Each box takes as many characters as its column of the table holds; columns are
 // matched without regard to letter case.
 void limitToColumns(Program &program, const QString &table, const QList<QPair<QString, QLineEdit *>> &boxes);
 
-// Places a child window of the frame a little above the middle of the frame's work area
-// (of the screen for a free window).
+// Places a window by the screen's size, a little above the middle: top = screen height / 2
+// - height / 1.8, left = screen width / 2 - width / 2. A child window of the frame is moved
+// within the frame's area, its sub-window sized to the window; never above or left of it.
 void placeAboveMiddle(QWidget *form);
 
 } // namespace core

@@ -1,6 +1,7 @@
 #include "Users.h"
 
 #include "Captions.h"
+#include "DatabaseErrors.h"
 #include "LockableComboBox.h"
 #include "Program.h"
 #include "Workgroup.h"
@@ -75,7 +76,7 @@ void Users::activate()
         m_nyelvrst = d->openTable(QStringLiteral("nyelvek"));
         m_felhtbl = d->openTable(QStringLiteral("felhasznalo"));
     } catch (const db::DbError &e) {
-        showError(e);
+        showError(e, QStringLiteral("Activate"));
         return;
     }
     felirattolt(m_program, this);
@@ -118,7 +119,7 @@ void Users::feltolt()
                 m_alapugyved->addItem(textOf(lawyers.value(QStringLiteral("ugyvednev"))));
         }
     } catch (const db::DbError &e) {
-        showError(e);
+        showError(e, QStringLiteral("feltolt"));
     }
     keepText(m_nyelve, language);
     keepText(m_alapugyved, lawyer);
@@ -147,7 +148,7 @@ void Users::choose(int position)
         for (int i = 0; i < m_jog.size(); ++i)
             m_jog[i]->setChecked(i < rights.size() && rights[i] == QLatin1Char('1'));
     } catch (const db::DbError &e) {
-        showError(e);
+        showError(e, QStringLiteral("adatlst_Click"));
     }
     // A pending New or Modify is dropped; the buttons and locks stay as they are.
     m_funkcio = 0;
@@ -272,7 +273,7 @@ void Users::save()
         // The edit stays pending, with everything the user typed, for another try.
         m_felhtbl.cancelUpdate();
         m_orszrst.cancelUpdate();
-        showError(e);
+        showError(e, QStringLiteral("g3"));
         return;
     }
     m_funkcio = 0;
@@ -296,7 +297,7 @@ void Users::remove()
         if (d && m_adatlst->count() > 1 && !m_shown.isEmpty())
             db::deleteRow(*d, m_shown);
     } catch (const db::DbError &e) {
-        showError(e);
+        showError(e, QStringLiteral("g4"));
     }
     feltolt();
     emptyBoxes();
@@ -352,9 +353,13 @@ void Users::closeEvent(QCloseEvent *e)
     ui::DialogForm::closeEvent(e);
 }
 
-void Users::showError(const db::DbError &e)
+void Users::showError(const db::DbError &e, const QString &operation)
 {
-    m_program.boxes().show(ui::BoxStyle::PlatformError, e.text());
+    showDbError(m_program, e,
+                {this, operation,
+                 {{QStringLiteral("felhnev"), QStringLiteral("sz2")}, {QStringLiteral("loginnev"), QStringLiteral("sz3")},
+                  {QStringLiteral("jelszo"), QStringLiteral("sz4")}, {QStringLiteral("felhnyelv"), QStringLiteral("sz5")},
+                  {QStringLiteral("alapugyv"), QStringLiteral("sz19")}}});
 }
 
 } // namespace core

@@ -47,7 +47,7 @@ private:
     void setIdleButtons(bool idle);
     QString rightsString() const;
     void chooseLanguage();
-    void showError(const db::DbError &e);
+    void showError(const db::DbError &e, const QString &operation);
 
     Program &m_program;
 

@@ -26,7 +26,7 @@ QLineEdit *designLabel(QWidget *parent, const QString &name, const QString &text
 
 void Users::design()
 {
-    setWindowTitle(QString());
+    ui::setDesignTitle(this, QString());
     // A small title bar and no close box: the window is left through "Bezár".
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(ui::twipsToPixelsX(8400, this), ui::twipsToPixelsY(6480, this));

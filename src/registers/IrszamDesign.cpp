@@ -25,7 +25,7 @@ QLineEdit *designLabel(QWidget *parent, const QString &name, const QString &text
 
 void Irszam::design()
 {
-    setWindowTitle(QString());
+    ui::setDesignTitle(this, QString());
     // A small title bar with a close box, of a fixed size.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(ui::twipsToPixelsX(7920, this), ui::twipsToPixelsY(5400, this));

@@ -1,5 +1,6 @@
 #include "CasesWindows.h"
 #include "Captions.h"
+#include "DatabaseOpen.h"
 #include "Frame.h"
 #include "Keres.h"
 #include "QueryModel.h"
@@ -9,6 +10,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -197,6 +199,7 @@ private slots:
     void newRecordNeedsRightEight();
     void recordWindowKeepsTheListOfItsLoad();
     void databaseErrorIsShown();
+    void damagedDatabaseIsToldOnce();
     void modelPassesTheTester();
     void endOfALongList_data();
     void endOfALongList();
@@ -628,7 +631,10 @@ void TestKeres::databaseErrorIsShown()
     o.open(1);
     QCOMPARE(o.boxes.shown.size(), 1);
     QCOMPARE(o.boxes.shown.first().style, ui::BoxStyle::PlatformError);
-    QVERIFY2(o.boxes.shown.first().text.contains("ufax"), qPrintable(o.boxes.shown.first().text));
+    // Neither the column nor the statement reaches the user; both are in the log.
+    const QString shown = o.boxes.shown.first().text;
+    QVERIFY2(!shown.contains("ufax") && !shown.contains("SELECT") && shown.contains("hiba.txt"), qPrintable(shown));
+    QVERIFY2(o.errorLog().contains("ufax") && o.errorLog().contains("SELECT"), qPrintable(o.errorLog()));
     QCOMPARE(o.model()->rowCount(), 0);
     o.click("g4");
     QCOMPARE(o.box("jelzo")->text(), QStringLiteral("-1"));
@@ -637,6 +643,41 @@ void TestKeres::databaseErrorIsShown()
     o.click("g2");
     o.settle();
     QVERIFY(o.menuVisible());
+}
+
+// Every list read of a damaged table fails alike: the user is told once, each failure is logged,
+// and the next open of the database tells again.
+void TestKeres::damagedDatabaseIsToldOnce()
+{
+    HubOffice o;
+    const auto page = o.program().database()->select(
+        db::Query("SELECT (SELECT rootpage FROM sqlite_master WHERE name = 'ugyfelek'), (SELECT page_size FROM pragma_page_size)"));
+    const qint64 root = page.rows.first().value(0).toLongLong();
+    const qint64 size = page.rows.first().value(1).toLongLong();
+    {
+        QFile f(o.databasePath());
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek((root - 1) * size));
+        f.write(QByteArray(size, '\xff'));
+    }
+    QCOMPARE(core::adatmegnyit(o.program()), core::OpenResult::Opened);
+    auto logLines = [&] { return o.errorLog().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts); };
+
+    o.open(1);
+    QCOMPARE(o.boxes.shown.size(), 1);
+    QVERIFY2(o.boxes.shown.first().text.startsWith(QStringLiteral("Az adatbázis megsérült")), qPrintable(o.boxes.shown.first().text));
+    o.search("ker1", "kov");
+    o.search("ker2", "Magyar");
+    QCOMPARE(o.boxes.shown.size(), 1);
+    QCOMPARE(logLines().size(), 3);
+    QVERIFY2(logLines().last().contains(" ** Modul: Keres ** Helye: forras ** Hiba: 3049 "), qPrintable(logLines().last()));
+
+    // As after a restore: the windows are closed, the database opened again.
+    o.click("g2");
+    o.settle();
+    QCOMPARE(core::adatmegnyit(o.program()), core::OpenResult::Opened);
+    o.open(1);
+    QCOMPARE(o.boxes.shown.size(), 2);
 }
 
 void TestKeres::modelPassesTheTester()

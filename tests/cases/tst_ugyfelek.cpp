@@ -135,6 +135,7 @@ class TestUgyfelek : public QObject {
     Q_OBJECT
 private slots:
     void designState();
+    void hubAndClientStandByTheScreen();
     void countryListOnceAtEveryActivation();
     void fillShowsTheClient_data();
     void fillShowsTheClient();
@@ -156,6 +157,8 @@ private slots:
     void databaseErrorKeepsTheEdit_data();
     void databaseErrorKeepsTheEdit();
     void tooLongValueIsRefused();
+    void errorsInTheUsersLanguage_data();
+    void errorsInTheUsersLanguage();
     void hostileTextsAreStoredAsTyped_data();
     void hostileTextsAreStoredAsTyped();
     void pasteStopsAtTheColumnSize();
@@ -193,6 +196,25 @@ void TestUgyfelek::designState()
     QCOMPARE(order, (QStringList{"nev1", "nev2", "orszag", "irsz", "hely", "utca", "tel1", "tel2", "fax", "email", "g2",
                                  "anyja", "szemszam", "adoszam", "cegszam", "g3", "g4", "g6", "g7", "Tg1", "Tg2", "em1",
                                  "nev1", "nev2", "orszag"}));
+}
+
+// Both are placed by the screen's size, a little above its middle, not by the frame's area.
+void TestUgyfelek::hubAndClientStandByTheScreen()
+{
+    Office o;
+    o.frame.resize(1100, 760); // larger than the test screen: the two placements differ
+    auto *hub = o.frame.window<cases::Keres>(QStringLiteral("Keres"));
+    ui::setControlText(ui::control(hub, QStringLiteral("tipus")), QStringLiteral("1"));
+    o.frame.showWindow(hub);
+    cases::Ugyfelek *client = o.openClient(o.addClient("Kiss Anna"));
+    const QSize screen = client->screen()->geometry().size();
+    QVERIFY(o.frame.area()->size() != screen);
+    for (QWidget *w : {static_cast<QWidget *>(hub), static_cast<QWidget *>(client)}) {
+        QWidget *sub = w->parentWidget();
+        QCOMPARE(sub->size(), w->size());
+        const QPoint expected(qRound(screen.width() / 2.0 - w->width() / 2.0), qRound(screen.height() / 2.0 - w->height() / 1.8));
+        QCOMPARE(sub->pos(), QPoint(std::max(0, expected.x()), std::max(0, expected.y())));
+    }
 }
 
 void TestUgyfelek::countryListOnceAtEveryActivation()
@@ -308,7 +330,9 @@ void TestUgyfelek::newClientDefaultsAndState()
     QCOMPARE(row.value("unev1").toString(), QStringLiteral("Szabó Éva"));
     QCOMPARE(row.value("uorszag").toString(), QStringLiteral("Magyarország"));
     QCOMPARE(o.orszag()->currentText(), QStringLiteral("Magyarország"));
-    QVERIFY(row.value("ucegprivat").isNull());
+    // Neither option chosen: stored as false, never as Null.
+    QVERIFY(!row.value("ucegprivat").isNull());
+    QCOMPARE(row.value("ucegprivat").toInt(), 0);
     // An empty box gives an empty text, not Null.
     QVERIFY(!row.value("unev2").isNull());
     QCOMPARE(row.value("unev2").toString(), QString());
@@ -648,7 +672,12 @@ void TestUgyfelek::databaseErrorKeepsTheEdit()
         o.click("g5");
     }
     QCOMPARE(o.boxes.shown.last().style, ui::BoxStyle::PlatformError);
-    QVERIFY2(o.boxes.shown.last().text.contains("ugyfelek is read-only"), qPrintable(o.boxes.shown.last().text));
+    // The user reads what to do; the database's words and the statement go to the log.
+    const QString shown = o.boxes.shown.last().text;
+    QVERIFY2(!shown.contains("read-only") && !shown.contains("ugyfelek") && shown.contains("hiba.txt"), qPrintable(shown));
+    QVERIFY2(o.log().contains("ugyfelek is read-only") && o.log().contains(event, Qt::CaseInsensitive),
+             qPrintable(o.log()));
+    QVERIFY2(o.log().contains(" ** Modul: Ugyfelek ** Helye: g"), qPrintable(o.log()));
     QCOMPARE(o.text("ukod"), QString::number(ukod));
     QCOMPARE(o.clientCount(), 1);
     QCOMPARE(o.row(ukod).value("unev1").toString(), QStringLiteral("Kiss Anna"));
@@ -689,8 +718,12 @@ void TestUgyfelek::tooLongValueIsRefused()
     o.click("g5");
     QCOMPARE(o.boxes.shown.size(), 1);
     QCOMPARE(o.boxes.shown.first().style, ui::BoxStyle::PlatformError);
-    QVERIFY2(o.boxes.shown.first().text.contains("uhely") && o.boxes.shown.first().text.contains("50"),
-             qPrintable(o.boxes.shown.first().text));
+    // Named by the caption the user sees, not by the column; the statement goes to the log.
+    const QString shown = o.boxes.shown.first().text;
+    QVERIFY2(shown.contains(QStringLiteral("„Helység”")) && shown.contains("50") && !shown.contains("uhely") &&
+                 !shown.contains("INSERT"),
+             qPrintable(shown));
+    QVERIFY2(o.log().contains("uhely") && o.log().contains("INSERT"), qPrintable(o.log()));
     QCOMPARE(o.clientCount(), 0);
     QCOMPARE(o.buttons(), QStringLiteral("ddEd"));
     QCOMPARE(o.text("hely"), longPlace);
@@ -740,6 +773,50 @@ void TestUgyfelek::hostileTextsAreStoredAsTyped()
     o.boxes.answers << ui::Answer::Yes;
     o.click("g6");
     QCOMPARE(o.clientCount(), 0);
+}
+
+void TestUgyfelek::errorsInTheUsersLanguage_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("too long, Hungarian") << 1 << "too long"
+                                         << "Túl hosszú a szöveg ebben a mezőben: „Helység”. Legfeljebb 50 karakter fér bele";
+    QTest::newRow("too long, German") << 2 << "too long" << "Der Text im Feld „Ort“ ist zu lang: es fasst höchstens 50 Zeichen.";
+    QTest::newRow("too long, English") << 3 << "too long"
+                                       << "The text in the field “City” is too long: it holds at most 50 characters.";
+    QTest::newRow("disk full, Hungarian") << 1 << "disk full" << "Megtelt az adatbázist tároló lemez.";
+    QTest::newRow("disk full, German") << 2 << "disk full" << "Der Datenträger der Datenbank ist voll.";
+    QTest::newRow("disk full, English") << 3 << "disk full" << "The disk that holds the database is full.";
+}
+
+// What the user reads is in the language of the program, names the field by the caption the
+// window shows, and says what to do; the input stays for another try.
+void TestUgyfelek::errorsInTheUsersLanguage()
+{
+    QFETCH(int, language);
+    QFETCH(QString, fault);
+    QFETCH(QString, shown);
+    Office o;
+    o.program().state().aktnyelv = language;
+    o.openNew();
+    o.type(o.box("nev1"), "Kiss Anna");
+    if (fault == "too long") {
+        ui::putText(o.box("hely"), QString(60, QLatin1Char('h'))); // as a long name from the postal-code register comes in
+    } else {
+        // The file cannot grow: each new client takes room it does not have.
+        o.db().execute(db::Query("CREATE TABLE ballast (b BLOB)"));
+        o.db().execute(db::Query("CREATE TRIGGER grow AFTER INSERT ON ugyfelek BEGIN "
+                                 "INSERT INTO ballast VALUES (zeroblob(200000)); END"));
+        const int pages = o.db().select(db::Query("PRAGMA page_count")).rows.first().value(0).toInt();
+        o.db().select(db::Query(QStringLiteral("PRAGMA max_page_count = %1").arg(pages)));
+    }
+    o.click("g5");
+    QCOMPARE(o.boxes.shown.size(), 1);
+    QVERIFY2(o.boxes.shown.first().text.startsWith(shown), qPrintable(o.boxes.shown.first().text));
+    QCOMPARE(o.clientCount(), 0);
+    QCOMPARE(o.buttons(), QStringLiteral("ddEd"));
+    QCOMPARE(o.text("nev1"), QStringLiteral("Kiss Anna"));
 }
 
 void TestUgyfelek::pasteStopsAtTheColumnSize()

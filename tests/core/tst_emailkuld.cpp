@@ -52,28 +52,36 @@ private slots:
 void TestEmailkuld::addressIsOneArgument_data()
 {
     QTest::addColumn<QString>("cim");
-    QTest::newRow("plain") << "kovacs.anna@ugyved.hu";
-    QTest::newRow("empty") << "";
-    QTest::newRow("double quotes") << "a\"b@x.hu\" \"-c";
-    QTest::newRow("single quotes and backslashes") << "o'brien\\\"@x.ie\\";
-    QTest::newRow("spaces") << "anna kovacs@x.hu  masik@y.hu ";
-    QTest::newRow("semicolons") << "a@x.hu;b@y.hu; touch pwned";
-    QTest::newRow("leading dash") << "--help -x";
-    QTest::newRow("command substitution") << "$(touch pwned)@x.hu";
-    QTest::newRow("backticks") << "`touch pwned`@x.hu";
-    QTest::newRow("newlines") << "a@x.hu\ntouch pwned\n";
-    QTest::newRow("globs, pipes and redirections") << "* > pwned < /dev/null | cat & ~";
-    QTest::newRow("accented letters") << "árvíztűrő@tükörfúró.hu";
+    QTest::addColumn<QString>("passed"); // what follows "mailto:"
+    auto asTyped = [](const char *name, const QString &cim) { QTest::newRow(name) << cim << cim; };
+    asTyped("plain", "kovacs.anna@ugyved.hu");
+    asTyped("empty", "");
+    asTyped("double quotes", "a\"b@x.hu\" \"-c");
+    asTyped("single quotes and backslashes", "o'brien\\\"@x.ie\\");
+    asTyped("spaces", "anna kovacs@x.hu  masik@y.hu ");
+    asTyped("semicolons", "a@x.hu;b@y.hu; touch pwned");
+    asTyped("leading dash", "--help -x");
+    asTyped("command substitution", "$(touch pwned)@x.hu");
+    asTyped("backticks", "`touch pwned`@x.hu");
+    asTyped("newlines", "a@x.hu\ntouch pwned\n");
+    asTyped("globs, pipes and redirections", "* > pwned < /dev/null | cat & ~");
+    asTyped("accented letters", QStringLiteral("árvíztűrő@tükörfúró.hu"));
+    asTyped("scheme not at the start", " mailto:anna@x.hu");
+    // An address typed with its scheme is passed on with it once.
+    QTest::newRow("scheme typed with the address") << "mailto:anna@x.hu" << "anna@x.hu";
+    QTest::newRow("scheme in capitals") << "MAILTO:anna@x.hu" << "anna@x.hu";
+    QTest::newRow("scheme alone") << "mailto:" << "";
 }
 
 void TestEmailkuld::addressIsOneArgument()
 {
     QFETCH(QString, cim);
+    QFETCH(QString, passed);
     Office o;
     o.installStarter(kExecutable);
     core::Emailkuld(o.program(), cim, QString(), QString(), QString());
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(o.argsFile()), 20000);
-    QCOMPARE(o.arguments(), QStringList{QStringLiteral("mailto:") + cim});
+    QCOMPARE(o.arguments(), QStringList{QStringLiteral("mailto:") + passed});
     QVERIFY(!QFile::exists(o.programFolder() + QStringLiteral("/pwned")));
     QVERIFY(!QFile::exists(QDir::current().filePath(QStringLiteral("pwned"))));
     QVERIFY(o.log().isEmpty());

@@ -257,9 +257,11 @@ void TestFelir::refusedValueStaysForTheUserToCorrect()
 
     QTest::keyClick(s.type(at, value), Qt::Key_Down);
     QCOMPARE(s.boxes.shown.size(), 1);
-    QCOMPARE(s.boxes.shown.first().style, ui::BoxStyle::Information);
-    // The database's own words (the layer may add the statement it ran).
-    QCOMPARE(s.boxes.shown.first().text.section('\n', 0, 0), refusal.section('\n', 0, 0));
+    QCOMPARE(s.boxes.shown.first().style, ui::BoxStyle::PlatformError);
+    // Named by the column as the grid heads it; the database's own words go to the log.
+    const QString shown = s.boxes.shown.first().text;
+    QVERIFY2(shown.contains(column) && !shown.contains(refusal) && !shown.contains("UPDATE"), qPrintable(shown));
+    QVERIFY2(s.errorLog().contains(refusal), qPrintable(s.errorLog()));
     QCOMPARE(s.stored(key, column), before);
     QCOMPARE(at.data().toString(), value); // the text is kept
     QTRY_COMPARE(s.grid()->currentIndex().row(), at.row()); // and the user is taken back to it

@@ -378,13 +378,14 @@ void TestLogin::languageOfTheUser_data()
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("userText");
     QTest::addColumn<QString>("menuSz2");
-    QTest::newRow("1") << QVariant(1) << 1 << "Felhasználó :  Weiß Ödön" << "Nyilvántartó program";
-    QTest::newRow("2") << QVariant(2) << 2 << "Benutzer :  Weiß Ödön" << "Verwaltungsprogramm";
-    QTest::newRow("3") << QVariant(3) << 3 << "USER :  Weiß Ödön" << "Records management";
-    // An unknown code: no prefix, and the menu keeps its captions.
-    QTest::newRow("4") << QVariant(4) << 4 << "" << "Nyilvántartó program";
+    QTest::addColumn<QString>("yes"); // Qt's own buttons follow the login
+    QTest::newRow("1") << QVariant(1) << 1 << "Felhasználó :  Weiß Ödön" << "Nyilvántartó program" << "&Igen";
+    QTest::newRow("2") << QVariant(2) << 2 << "Benutzer :  Weiß Ödön" << "Verwaltungsprogramm" << "&Ja";
+    QTest::newRow("3") << QVariant(3) << 3 << "USER :  Weiß Ödön" << "Records management" << "&Yes";
+    // An unknown code: no prefix, the menu keeps its captions, Qt speaks its English.
+    QTest::newRow("4") << QVariant(4) << 4 << "" << "Nyilvántartó program" << "&Yes";
     // A row without a language keeps the one the program speaks (here English, set before).
-    QTest::newRow("Null") << QVariant() << 3 << "USER :  Weiß Ödön" << "Records management";
+    QTest::newRow("Null") << QVariant() << 3 << "USER :  Weiß Ödön" << "Records management" << "&Yes";
 }
 
 void TestLogin::languageOfTheUser()
@@ -393,7 +394,9 @@ void TestLogin::languageOfTheUser()
     QFETCH(int, language);
     QFETCH(QString, userText);
     QFETCH(QString, menuSz2);
+    QFETCH(QString, yes);
     Office o;
+    QCOMPARE(test::qtYesText(), QStringLiteral("&Igen")); // the start language
     o.addUser("Weiß Ödön", "WEISS", "pw", felhnyelv);
     o.state().aktnyelv = 3;
     LoginWindow l(o);
@@ -403,6 +406,7 @@ void TestLogin::languageOfTheUser()
     QCOMPARE(o.state().aktnyelv, language);
     QCOMPARE(o.menu()->userText(), userText);
     QCOMPARE(o.menuText("sz2"), menuSz2);
+    QCOMPARE(test::qtYesText(), yes);
 }
 
 void TestLogin::rowValuesBecomeTheState_data()

@@ -2,7 +2,10 @@
 #include "Dataeler.h"
 #include "TestOffice.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QStorageInfo>
+#include <QTreeView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -42,6 +45,7 @@ private slots:
     void damagedJetDatabaseChangesNothing();
     void folderChooserWritesSettings();
     void folderChooserClosedWritesNothing();
+    void folderChooserFollowsTheKeyboard();
     void listOrdersComeFromIndexes();
 };
 
@@ -145,19 +149,22 @@ void TestOpen::startLanguage_data()
 {
     QTest::addColumn<QVariant>("alapnyelv");
     QTest::addColumn<int>("expected");
-    QTest::newRow("German") << QVariant(2) << 2;
-    QTest::newRow("English") << QVariant(3) << 3;
-    QTest::newRow("empty keeps 1") << QVariant() << 1;
+    QTest::addColumn<QString>("yes"); // Qt's own buttons speak it too
+    QTest::newRow("German") << QVariant(2) << 2 << "&Ja";
+    QTest::newRow("English") << QVariant(3) << 3 << "&Yes";
+    QTest::newRow("empty keeps 1") << QVariant() << 1 << "&Igen";
 }
 
 void TestOpen::startLanguage()
 {
     QFETCH(QVariant, alapnyelv);
     QFETCH(int, expected);
+    QFETCH(QString, yes);
     TestOffice office;
     office.openDirect()->execute(db::Query("UPDATE parameterek SET alapnyelv = ?", {alapnyelv}));
     QCOMPARE(core::adatmegnyit(office.program()), core::OpenResult::Opened);
     QCOMPARE(office.program().state().aktnyelv, expected);
+    QCOMPARE(test::qtYesText(), yes);
 }
 
 void TestOpen::missingFiles_data()
@@ -359,6 +366,34 @@ void TestOpen::folderChooserClosedWritesNothing()
     chooser.setFolder("/");
     chooser.reject();
     QCOMPARE(test::readFile(office.programFolder() + "/velk.ini"), before);
+}
+
+// The arrow keys choose the folder that OK writes, as a click does; the drive list starts on
+// the program folder's volume.
+void TestOpen::folderChooserFollowsTheKeyboard()
+{
+    TestOffice office;
+    core::Dataeler chooser(office.program());
+    chooser.show();
+    QVERIFY(test::makeActive(chooser));
+    QCOMPARE(chooser.findChild<QComboBox *>("Drive1")->currentText(), QStorageInfo(office.programFolder()).rootPath());
+    auto *dir = chooser.findChild<QTreeView *>("Dir1");
+    QCOMPARE(chooser.folder(), office.programFolder());
+    // The data folder stands above the program folder, once their folder is read in the background.
+    const QModelIndex parent = dir->currentIndex().parent();
+    QTRY_COMPARE(dir->model()->rowCount(parent), 2);
+    QTRY_COMPARE(dir->model()->index(0, 0, parent).data().toString(), QStringLiteral("data"));
+    dir->setFocus();
+    QTest::keyClick(dir, Qt::Key_Up);
+    QCOMPARE(chooser.folder(), office.dataFolder());
+    QCOMPARE(chooser.findChild<QListWidget *>("File1")->count(), 1);
+    QTest::keyClick(dir, Qt::Key_Down);
+    QCOMPARE(chooser.folder(), office.programFolder());
+    QCOMPARE(chooser.findChild<QListWidget *>("File1")->count(), 0);
+    QTest::keyClick(dir, Qt::Key_Up);
+    QTest::mouseClick(chooser.findChild<QPushButton *>("ok"), Qt::LeftButton);
+    QCOMPARE(test::readFile(office.programFolder() + "/velk.ini"),
+             QByteArray("\"path=") + office.dataFolder().toUtf8() + "\"\r\n");
 }
 
 // A database made before the list-order indexes existed gets them at its open, so

@@ -339,8 +339,11 @@ void TestParam::refusedWriteKeepsTheWindowAndTheValues()
     w.click("g3");
     w.click("g5");
     QCOMPARE(office.boxes.shown.size(), 1);
-    QCOMPARE(office.boxes.shown.first().style, ui::BoxStyle::Information);
-    QVERIFY2(office.boxes.shown.first().text.contains("a beállítások zárolva"), qPrintable(office.boxes.shown.first().text));
+    // The user reads what to do; the database's own words and the statement go to the log.
+    const QString shown = office.boxes.shown.first().text;
+    QCOMPARE(office.boxes.shown.first().style, ui::BoxStyle::PlatformError);
+    QVERIFY2(!shown.contains("a beállítások zárolva") && !shown.contains("UPDATE") && shown.contains("hiba.txt"), qPrintable(shown));
+    QVERIFY2(office.errorLog().contains("a beállítások zárolva") && office.errorLog().contains("UPDATE"), qPrintable(office.errorLog()));
     QVERIFY(w.param.isVisible());
     QCOMPARE(w.text("modemport"), QStringLiteral("2"));
     QVERIFY(w.login());

@@ -153,7 +153,8 @@ void TestTelhivo::failures_data()
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("logged");
 
-    QTest::newRow("no such device") << QVariant("3") << "COM3 names no device" << "No such file or directory";
+    // Empty: what the serial port itself says of the missing device, in the language Qt speaks.
+    QTest::newRow("no such device") << QVariant("3") << "COM3 names no device" << "";
     QTest::newRow("port in use") << QVariant("3") << "modem in use" << "locking the device";
     QTest::newRow("no settings row") << QVariant("3") << "no settings row" << "No current record";
     QTest::newRow("Null port") << QVariant() << "" << "Invalid use of Null";
@@ -173,6 +174,10 @@ void TestTelhivo::failures()
     QSerialPort other;
     if (setup == QLatin1String("COM3 names no device")) {
         o.setPort(3, missing);
+        QSerialPort probe;
+        probe.setPortName(missing);
+        QVERIFY(!probe.open(QIODevice::ReadWrite));
+        logged = probe.errorString();
     } else if (setup == QLatin1String("modem in use")) {
         other.setPortName(o.modem.device());
         QVERIFY(other.open(QIODevice::ReadWrite));

@@ -117,6 +117,18 @@ struct Window {
     QWidget *focus() { return QApplication::focusWidget(); }
 };
 
+// Pixels as dark as a button's black caption, inside its border.
+int darkPixels(QWidget *w)
+{
+    const QImage image = w->grab().toImage();
+    int n = 0;
+    for (int y = 4; y < image.height() - 4; ++y)
+        for (int x = 4; x < image.width() - 4; ++x)
+            if (qGray(image.pixel(x, y)) < 64)
+                ++n;
+    return n;
+}
+
 } // namespace
 
 class TestUsers : public QObject {
@@ -146,6 +158,7 @@ private slots:
     void closeAsksWhileAnEditIsPending();
     void textsAreOnlyText();
     void activationCaptionsAndRefills();
+    void disabledButtonsLookDisabled();
 };
 
 void TestUsers::listsUsersByNameAndShowsTheChosenOne()
@@ -654,6 +667,24 @@ void TestUsers::activationCaptionsAndRefills()
     QVERIFY(QTest::qWaitForWindowActive(&w.w));
     QCOMPARE(w.listed(), (QStringList{"Anna", "Béla"}));
     QCOMPARE(w.focus(), w.list());
+}
+
+// The coloured buttons too: a disabled button shows no black caption.
+void TestUsers::disabledButtonsLookDisabled()
+{
+    Office o;
+    o.addUser("Anna Kiss", "ANNA");
+    Window w(o);
+    auto check = [&](const QString &expected) {
+        QCOMPARE(w.buttons(), expected);
+        for (int n = 1; n <= 5; ++n) {
+            auto *b = w.c<QPushButton>(QStringLiteral("g%1").arg(n));
+            QVERIFY2((darkPixels(b) > 0) == b->isEnabled(), qPrintable(b->objectName() + QLatin1Char(' ') + b->text()));
+        }
+    };
+    check(QStringLiteral("11011"));
+    w.click("g1");
+    check(QStringLiteral("00101"));
 }
 
 QTEST_MAIN(TestUsers)

@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 namespace test {
@@ -65,6 +67,11 @@ void TestOffice::writeSettings(const QByteArray &content) const
     writeFile(programFolder() + QStringLiteral("/velk.ini"), content);
 }
 
+QString TestOffice::errorLog() const
+{
+    return QString::fromUtf8(readFile(programFolder() + QStringLiteral("/hiba.txt")));
+}
+
 void startMainMenu(core::Frame &frame)
 {
     frame.show();
@@ -76,6 +83,13 @@ bool makeActive(QWidget &window)
 {
     QApplication::setActiveWindow(&window);
     return QTest::qWaitForWindowActive(&window);
+}
+
+QString qtYesText()
+{
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    return box.button(QMessageBox::Yes)->text();
 }
 
 QByteArray readFile(const QString &path)

@@ -74,6 +74,8 @@ public:
     // Opens the database straight through the layer, without the program's open.
     std::unique_ptr<db::Database> openDirect() const;
     void writeSettings(const QByteArray &content) const;
+    // What hiba.txt beside the program holds; empty when there is none.
+    QString errorLog() const;
 
     RecordingBoxes boxes;
     ScriptedDialogs dialogs;
@@ -89,6 +91,9 @@ private:
 void startMainMenu(core::Frame &frame);
 // Makes the window the active one and waits until it is; false when it never becomes so.
 bool makeActive(QWidget &window);
+
+// The caption of the Yes button of Qt's message boxes, in the language Qt speaks now.
+QString qtYesText();
 
 QByteArray readFile(const QString &path);
 void writeFile(const QString &path, const QByteArray &content);

@@ -146,10 +146,16 @@ ErrorCode classify(int rc, const QString &text)
     case SQLITE_READONLY:
     case SQLITE_CANTOPEN:
         return ErrorCode::ReadOnly;
+    case SQLITE_PERM:
+        return ErrorCode::ReadOnly;
     case SQLITE_NOTADB:
         return ErrorCode::NotADatabase;
     case SQLITE_CORRUPT:
         return ErrorCode::Damaged;
+    case SQLITE_FULL:
+        return ErrorCode::DiskFull;
+    case SQLITE_IOERR:
+        return ErrorCode::IoError;
     case SQLITE_CONSTRAINT:
         if (text.contains(QLatin1String("UNIQUE")) || text.contains(QLatin1String("PRIMARY KEY")))
             return ErrorCode::DuplicateKey;
@@ -171,9 +177,27 @@ ErrorCode classify(int rc, const QString &text)
     return ErrorCode::General;
 }
 
+// The size check of a text column is named "<column> max <n>".
+const QRegularExpression &sizeCheck()
+{
+    static const QRegularExpression re(QStringLiteral("CHECK constraint failed: (.+) max (\\d+)"));
+    return re;
+}
+
+// The column the engine names in a refusal: that of a size check, or the "table.column"
+// of a unique or not-null constraint.
+void refusedColumn(DbError &e, const QString &text)
+{
+    static const QRegularExpression named(QStringLiteral("(?:UNIQUE|NOT NULL) constraint failed: (?:[^.,\\s]+\\.)?([^.,\\s]+)"));
+    if (const auto m = sizeCheck().match(text); m.hasMatch())
+        e.setColumn(m.captured(1), m.captured(2).toInt());
+    else if (const auto n = named.match(text); n.hasMatch())
+        e.setColumn(n.captured(1));
+}
+
+// The engine's words with the file they concern; the statement stays apart from them.
 QString describe(ErrorCode code, const QString &text, const QString &path)
 {
-    static const QRegularExpression tooLong(QStringLiteral("CHECK constraint failed: (.+) max (\\d+)"));
     switch (code) {
     case ErrorCode::Locked:
         return QStringLiteral("The database file %1 is locked by another program. Try again when it is free.")
@@ -184,8 +208,12 @@ QString describe(ErrorCode code, const QString &text, const QString &path)
         return QStringLiteral("The file %1 is not a Kalvora database.").arg(path);
     case ErrorCode::Damaged:
         return QStringLiteral("The database file %1 is damaged (%2).").arg(path, text);
+    case ErrorCode::DiskFull:
+        return QStringLiteral("The disk that holds the database file %1 is full (%2).").arg(path, text);
+    case ErrorCode::IoError:
+        return QStringLiteral("The database file %1 could not be read or written (%2).").arg(path, text);
     case ErrorCode::ValueTooLong:
-        if (const auto m = tooLong.match(text); m.hasMatch())
+        if (const auto m = sizeCheck().match(text); m.hasMatch())
             return QStringLiteral("The value is too long for the field %1: it holds at most %2 characters.")
                 .arg(m.captured(1), m.captured(2));
         break;
@@ -311,11 +339,10 @@ void Database::fail(const QSqlError &e, const QString &context) const
 void Database::fail(int sqliteCode, const QString &text, const QString &context) const
 {
     const ErrorCode code = classify(sqliteCode, text);
-    QString message = describe(code, text, m_path);
-    if (code != ErrorCode::Locked && code != ErrorCode::NotADatabase && code != ErrorCode::Damaged &&
-        code != ErrorCode::ValueTooLong && !context.isEmpty())
-        message += QStringLiteral("\n") + context;
-    throw DbError(code, message);
+    DbError error(code, describe(code, text, m_path));
+    error.setStatement(context);
+    refusedColumn(error, text);
+    throw error;
 }
 
 std::unique_ptr<Database> Database::connect(const QString &path)

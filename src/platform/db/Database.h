@@ -110,7 +110,7 @@ public:
     Rows selectPrepared(const Query &q, bool names = false) const;
     // The SQL text as SQLite takes it.
     static QString translate(const QString &sql);
-    // Throws the layer's error for a failed statement.
+    // Throws the layer's error for a failed statement; the statement travels beside its text.
     [[noreturn]] void fail(const class QSqlError &e, const QString &context) const;
     [[noreturn]] void fail(int sqliteCode, const QString &text, const QString &context) const;
 

@@ -2,6 +2,7 @@
 
 #include "Form.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -29,18 +30,29 @@ QLineEdit *labelBox(QWidget *parent, const QString &name, const QString &text, c
     return e;
 }
 
+void colourButton(QAbstractButton *button, const QColor &background)
+{
+    QPalette p = button->palette();
+    p.setColor(QPalette::Button, background);
+    // Not for every state: a caption black when disabled too looks as if it could be clicked.
+    p.setColor(QPalette::Active, QPalette::ButtonText, Qt::black);
+    p.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::black);
+    button->setPalette(p);
+}
+
 QPushButton *designButton(QWidget *parent, const QString &name, const QString &text, quint32 colour)
 {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(name);
     b->setAutoDefault(false);
-    if (colour) {
-        QPalette p = b->palette();
-        p.setColor(QPalette::Button, bgr(colour));
-        p.setColor(QPalette::ButtonText, Qt::black);
-        b->setPalette(p);
-    }
+    if (colour)
+        colourButton(b, bgr(colour));
     return b;
+}
+
+void setDesignTitle(QWidget *window, const QString &title)
+{
+    window->setWindowTitle(title.isEmpty() ? QStringLiteral(" ") : title);
 }
 
 void placeTwips(QWidget *w, int left, int top, int width, int height)

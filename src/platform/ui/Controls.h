@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QString>
 
+class QAbstractButton;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -14,6 +15,14 @@ namespace ui {
 // A caption longer than its box shows its beginning. An invalid colour keeps the style's.
 QLineEdit *labelBox(QWidget *parent, const QString &name, const QString &text, const QColor &background,
                     const QColor &foreground = QColor(), Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+
+// A button in its design colour with a black caption; disabled, it shows the style's greyed
+// caption like any other disabled button.
+void colourButton(QAbstractButton *button, const QColor &background);
+
+// A window's title as designed. An empty title stays empty: Qt would put the application's
+// name into it on X11.
+void setDesignTitle(QWidget *window, const QString &title);
 
 // A button of a window design in its own colour (blue-green-red; 0 keeps the style's). Enter in
 // a box of a modal window presses none of them.

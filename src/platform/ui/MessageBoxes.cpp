@@ -1,5 +1,7 @@
 #include "MessageBoxes.h"
 
+#include "Controls.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -8,8 +10,7 @@ namespace ui {
 
 QString applicationTitle()
 {
-    const QString name = QGuiApplication::applicationDisplayName();
-    return name.isEmpty() ? QStringLiteral("Kalvora") : name;
+    return QStringLiteral("Kalvora");
 }
 
 BoxLook boxLook(BoxStyle style)
@@ -48,7 +49,7 @@ Answer WidgetMessageBoxes::show(BoxStyle style, const QString &text)
 {
     const BoxLook look = boxLook(style);
     QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(look.title);
+    setDesignTitle(&box, look.title);
     box.setText(text);
     switch (look.icon) {
     case BoxLook::Icon::None:

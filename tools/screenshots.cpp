@@ -145,6 +145,14 @@ int main(int argc, char *argv[])
             settle();
             frame.showMainMenu();
         }
+        for (const char *tool : {"g12", "g13"}) {
+            menu->press(QString::fromLatin1(tool));
+            const QString name = QString::fromLatin1(qstrcmp(tool, "g12") == 0 ? "fBackup" : "fRestore");
+            save(&frame, QStringLiteral("%1/%2-%3.png").arg(out, name).arg(language));
+            if (QWidget *w = frame.window(name, false))
+                QMetaObject::invokeMethod(w->findChild<QWidget *>(QStringLiteral("cmdCancel")), "click");
+            settle();
+        }
         // The first client of the list, opened from the hub as a user opens it.
         QString placeCaption;
         menu->press(QStringLiteral("g3"));

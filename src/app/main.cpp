@@ -18,7 +18,9 @@ int main(int argc, char *argv[])
     ui::DialogRunner dialogs;
     io::Clock clock;
     ui::DialogProgress progress;
-    core::Program program(QCoreApplication::applicationDirPath(), core::Services{&boxes, &dialogs, &clock, &progress});
+    ui::WidgetFileDialogs files;
+    core::Program program(QCoreApplication::applicationDirPath(),
+                          core::Services{&boxes, &dialogs, &clock, &progress, &files});
 
     core::Frame frame(program);
     cases::registerWindows(frame);

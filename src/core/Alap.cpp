@@ -225,8 +225,10 @@ void Alap::press(const QString &button)
     } else if (button == QLatin1String("g11")) {
         if (QWidget *partners = m_frame.window(QStringLiteral("Partnerek")))
             showInstead(partners);
+    } else if (button == QLatin1String("g12") || button == QLatin1String("g13")) {
+        if (QWidget *tool = m_frame.window(button == QLatin1String("g12") ? QStringLiteral("fBackup") : QStringLiteral("fRestore")))
+            showInstead(tool);
     }
-    // The other windows are not part of the program yet: the right is tested, the menu stays.
 }
 
 // The mode is in place before the hub's activation builds its list.

@@ -19,6 +19,8 @@ namespace core {
 namespace {
 
 constexpr qint64 kSettingsLimit = 1 << 20;
+// How long an open waits for a restore in another program to finish.
+constexpr int kFolderWaitMs = 10000;
 
 QString decode(const QByteArray &raw)
 {
@@ -102,6 +104,15 @@ QString dataFile(const QString &folder, const QString &name)
     return built;
 }
 
+void closeDatabase(Program &program)
+{
+    Adateler &s = program.state();
+    s.kozosrst.close();
+    // The object stays: grids and windows that hold it reach the next connection.
+    if (s.adatbazis)
+        s.adatbazis->close();
+}
+
 OpenResult adatmegnyit(Program &program)
 {
     Adateler &s = program.state();
@@ -159,11 +170,11 @@ OpenResult adatmegnyit(Program &program)
     }
     s.mdwfajl = mdw;
 
-    // 9-10. The engine opens the database through the workgroup file.
-    s.kozosrst.close();
-    // The object stays: grids and windows that hold it reach the new connection.
-    if (s.adatbazis)
-        s.adatbazis->close();
+    // 9-10. The engine opens the database through the workgroup file. The folder is marked
+    // as in use first; a restore running here keeps the exclusive mark until it is done.
+    closeDatabase(program);
+    if (s.folderLock.mode() == db::FolderLock::Mode::None || QDir(s.folderLock.folder()) != QDir(folder))
+        s.folderLock.acquire(folder, db::FolderLock::Mode::Shared, kFolderWaitMs);
     program.setDatabaseFaultShown(false);
     const AccountSettings account = program.accountSettings();
     if (!account.problem.isEmpty())

@@ -15,6 +15,9 @@ enum class OpenResult {
 // is thrown as db::DbError for the caller to report.
 OpenResult adatmegnyit(Program &program);
 
+// Closes the database; the program's mark on the data folder stays.
+void closeDatabase(Program &program);
+
 // The data folder as the settings file's text gives it; false when it has no "path=".
 bool settingsFolder(const QString &text, QString &folder);
 

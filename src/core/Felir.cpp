@@ -231,7 +231,7 @@ void Felir::writeFailed(const db::DbError &e)
 void Felir::closeEvent(QCloseEvent *e)
 {
     // A row the database refuses stays in the grid, and the window with it.
-    if (!writeBack()) {
+    if (!discarding() && !writeBack()) {
         e->ignore();
         return;
     }

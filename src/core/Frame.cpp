@@ -2,10 +2,13 @@
 
 #include "Alap.h"
 #include "Captions.h"
+#include "FBackup.h"
+#include "FRestore.h"
 #include "Felir.h"
 #include "Form.h"
 #include "Program.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMdiArea>
@@ -31,6 +34,8 @@ Frame::Frame(Program &program, QWidget *parent) : QMainWindow(parent), m_program
         if (auto *hooks = dynamic_cast<ui::FormHooks *>(w->widget()))
             hooks->activated();
     });
+    registerWindow(QStringLiteral("fBackup"), [](Program &p, Frame &f) -> QWidget * { return new FBackup(p, f); });
+    registerWindow(QStringLiteral("fRestore"), [](Program &p, Frame &f) -> QWidget * { return new FRestore(p, f); });
 }
 
 QMdiSubWindow *Frame::addWindow(QWidget *form)
@@ -99,6 +104,41 @@ void Frame::unloadWindow(const QString &name)
     // although Qt deletes it only when the event loop comes round.
     if (sub->close())
         m_windows.remove(name);
+}
+
+void Frame::closeOthers(QWidget *keep)
+{
+    QList<QWidget *> windows;
+    for (QMdiSubWindow *sub : m_area->subWindowList())
+        if (sub->widget() && sub->widget() != keep && sub->widget() != m_menu)
+            windows << sub;
+    // Modeless windows of their own (the list editor opened from the case window).
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && dynamic_cast<ui::FormHooks *>(w))
+            windows << w;
+    for (QWidget *w : windows) {
+        auto *sub = qobject_cast<QMdiSubWindow *>(w);
+        QWidget *form = sub ? sub->widget() : w;
+        auto *hooks = dynamic_cast<ui::FormHooks *>(form);
+        if (hooks)
+            hooks->discardChanges();
+        if (w->close())
+            continue;
+        // A window that still holds on is taken away all the same.
+        w->hide();
+        if (hooks)
+            hooks->unloaded();
+        w->deleteLater();
+    }
+    for (auto it = m_windows.begin(); it != m_windows.end();) {
+        QWidget *form = *it;
+        if (!form || (form != keep && (windows.contains(form) || windows.contains(form->parentWidget()))))
+            it = m_windows.erase(it);
+        else
+            ++it;
+    }
+    // Gone before the database they read is closed.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void Frame::registerOpener(const QString &name, Opener open)

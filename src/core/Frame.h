@@ -43,6 +43,9 @@ public:
     // Shows a child window and makes it the active one.
     void showWindow(QWidget *form);
     void unloadWindow(const QString &name);
+    // Closes every window of the program but the main menu and `keep`, without their
+    // questions about unsaved changes; each runs its own closing reaction.
+    void closeOthers(QWidget *keep);
 
     // Top-level windows of the other parts that are opened with a mode ("Egyebadat" in
     // mode "1" from the menu, in mode "21" from the case window, ...). The opener decides

@@ -14,6 +14,7 @@ Program::~Program()
 {
     m_state.kozosrst.close();
     m_state.adatbazis.reset();
+    m_state.folderLock.release();
 }
 
 QString Program::programFile(const QString &name) const

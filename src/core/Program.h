@@ -3,6 +3,8 @@
 #include "Clock.h"
 #include "Database.h"
 #include "DialogRunner.h"
+#include "FileDialogs.h"
+#include "FolderLock.h"
 #include "MessageBoxes.h"
 #include "Progress.h"
 #include "Recordset.h"
@@ -23,6 +25,8 @@ struct Adateler {
     QString adatfajl;
     QString mdwfajl;
     db::Recordset kozosrst;
+    // This program's mark on the data folder while the database is open.
+    db::FolderLock folderLock;
 };
 
 // Where the program asks the user and the outside world; tests put in their own.
@@ -31,6 +35,7 @@ struct Services {
     ui::DialogRunner *dialogs = nullptr;
     io::Clock *clock = nullptr;
     ui::Progress *progress = nullptr; // none: long operations show nothing
+    ui::FileDialogs *files = nullptr;
 };
 
 // The database account: the settings beside the program (kalvora.conf).
@@ -54,6 +59,7 @@ public:
     ui::MessageBoxes &boxes() { return *m_services.boxes; }
     ui::DialogRunner &dialogs() { return *m_services.dialogs; }
     io::Clock &clock() { return *m_services.clock; }
+    ui::FileDialogs &files() { return *m_services.files; }
 
     Adateler &state() { return m_state; }
     // The open database; none while it is closed. The object lives as long as the program

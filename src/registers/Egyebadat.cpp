@@ -1,6 +1,7 @@
 #include "Egyebadat.h"
 
 #include "Captions.h"
+#include "DatabaseErrors.h"
 #include "Frame.h"
 #include "Program.h"
 #include "RowSnapshot.h"
@@ -191,7 +192,8 @@ void Egyebadat::idleButtons()
 
 void Egyebadat::showError(const db::DbError &e)
 {
-    m_program.boxes().show(ui::BoxStyle::Information, QStringLiteral("%1 %2").arg(e.number()).arg(e.text()));
+    // The error number, a space and its text, in the user's language.
+    m_program.boxes().show(ui::BoxStyle::Information, QString::number(e.number()) + QLatin1Char(' ') + core::dbErrorText(m_program, e));
 }
 
 // The key index compares as the seek did, letter case ignored: a value already in the

@@ -1,6 +1,7 @@
 #include "Irszam.h"
 
 #include "Captions.h"
+#include "DatabaseErrors.h"
 #include "GridLayout.h"
 #include "Program.h"
 #include "QueryModel.h"
@@ -270,7 +271,7 @@ void Irszam::setIdleButtons(bool idle)
 
 void Irszam::showError(const db::DbError &e)
 {
-    m_program.boxes().show(ui::BoxStyle::Information, e.text());
+    core::showDbError(m_program, e, {this, QStringLiteral("irszam")});
 }
 
 } // namespace registers

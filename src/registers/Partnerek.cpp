@@ -3,6 +3,7 @@
 #include "AddressEntry.h"
 #include "BoxText.h"
 #include "Captions.h"
+#include "DatabaseErrors.h"
 #include "Emailkuld.h"
 #include "Frame.h"
 #include "GridLayout.h"
@@ -304,7 +305,7 @@ void Partnerek::setEditing(bool editing)
 
 void Partnerek::showError(const db::DbError &e)
 {
-    m_program.boxes().show(ui::BoxStyle::PlatformError, e.text());
+    core::showDbError(m_program, e, {this, QStringLiteral("Partnerek")});
 }
 
 } // namespace registers

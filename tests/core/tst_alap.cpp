@@ -77,25 +77,35 @@ void TestAlap::startsInTheStartLanguage()
 void TestAlap::buttonsTestTheirRights_data()
 {
     QTest::addColumn<QString>("button");
-    for (const char *b : {"g3", "g4", "g5", "g6", "g7", "g8", "g9", "g10", "g11", "g12", "g13"})
-        QTest::newRow(b) << b;
+    QTest::addColumn<QString>("window"); // the frame's window it opens here, hiding the menu
+    for (const char *b : {"g3", "g4", "g5", "g6", "g7", "g8", "g9", "g10", "g11"})
+        QTest::newRow(b) << b << "";
+    QTest::newRow("g12") << "g12" << "fBackup";
+    QTest::newRow("g13") << "g13" << "fRestore";
 }
 
 void TestAlap::buttonsTestTheirRights()
 {
     QFETCH(QString, button);
+    QFETCH(QString, window);
     Started s(true);
     s.click(button);
     QCOMPARE(s.boxes.texts(), QStringList{core::uzenet(s.program(), "nincsjog")});
     QCOMPARE(s.boxes.shown.first().style, ui::BoxStyle::Information);
     QVERIFY(s.dialogs.shown.isEmpty());
     QVERIFY(s.menuVisible());
+    QVERIFY(window.isEmpty() || !s.frame.window(window, false));
 
     // Without a login requirement every right is granted: no refusal.
     Started open(false);
     open.click(button);
     QVERIFY(open.boxes.shown.isEmpty());
-    QVERIFY(open.menuVisible());
+    if (window.isEmpty()) {
+        QVERIFY(open.menuVisible());
+    } else {
+        QVERIFY(!open.menuVisible());
+        QVERIFY(open.frame.window(window, false) && open.frame.window(window, false)->isVisible());
+    }
 }
 
 void TestAlap::shortRightsStringRefusesElevenAndTwelve()

@@ -8,17 +8,22 @@
 #include <QTreeView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
+#include <thread>
 
 using test::TestOffice;
 
 namespace {
-// Every file of a folder with its bytes: to show that a failed open changed nothing.
+// Every file of a folder with its bytes: to show that a failed open changed nothing. The
+// open's mark on the folder, an empty file, stays once made.
 QMap<QString, QByteArray> snapshot(const QString &folder)
 {
     QMap<QString, QByteArray> out;
     for (const QString &f : QDir(folder).entryList(QDir::Files))
-        out.insert(f, test::readFile(folder + QLatin1Char('/') + f));
+        if (f != QLatin1String("Kalvora.lck"))
+            out.insert(f, test::readFile(folder + QLatin1Char('/') + f));
     return out;
 }
 } // namespace
@@ -41,6 +46,7 @@ private slots:
     void engineErrors_data();
     void engineErrors();
     void reopenReturnsToStartState();
+    void marksTheFolderAndWaitsForARestoreElsewhere();
     void jetDatabaseIsBroughtOverFirst();
     void damagedJetDatabaseChangesNothing();
     void folderChooserWritesSettings();
@@ -282,6 +288,27 @@ void TestOpen::reopenReturnsToStartState()
     QCOMPARE(s.aktjog, QString(20, QLatin1Char('1')));
     QCOMPARE(s.aktnyelv, 1);
     QCOMPARE(s.aktalapugyv, QString());
+}
+
+// A restore in another program holds the folder: the open waits for it, then marks the
+// folder as in use for as long as the program runs.
+void TestOpen::marksTheFolderAndWaitsForARestoreElsewhere()
+{
+    TestOffice office;
+    db::FolderLock restoring;
+    restoring.acquire(office.dataFolder(), db::FolderLock::Mode::Exclusive);
+    std::thread done([&] {
+        QThread::msleep(300);
+        restoring.release();
+    });
+    QElapsedTimer waited;
+    waited.start();
+    QCOMPARE(core::adatmegnyit(office.program()), core::OpenResult::Opened);
+    done.join();
+    QVERIFY(waited.elapsed() >= 250);
+    QCOMPARE(office.program().state().folderLock.mode(), db::FolderLock::Mode::Shared);
+    db::FolderLock another;
+    QVERIFY_THROWS_EXCEPTION(db::DbError, another.acquire(office.dataFolder(), db::FolderLock::Mode::Exclusive));
 }
 
 namespace {

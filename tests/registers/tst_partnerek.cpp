@@ -1,8 +1,9 @@
 #include "Alap.h"
 #include "BoxText.h"
+#include "Contacts.h"
+#include "DatabaseErrors.h"
 #include "LockableComboBox.h"
 #include "Partnerek.h"
-#include "Contacts.h"
 #include "QueryModel.h"
 #include "RegistersWindows.h"
 #include "StartedOffice.h"
@@ -682,7 +683,10 @@ void TestPartnerek::anotherWorkstation()
         return;
     }
     QCOMPARE(o.boxes.shown.last().style, ui::BoxStyle::PlatformError);
-    QVERIFY2(o.boxes.shown.last().text.contains("workstation"), qPrintable(o.boxes.shown.last().text));
+    // Told in the user's words: changed, or gone, on another workstation.
+    const QStringList told{core::dbErrorText(o.program(), db::DbError(db::ErrorCode::ChangedElsewhere, {})),
+                           core::dbErrorText(o.program(), db::DbError(db::ErrorCode::NoCurrentRecord, {}))};
+    QVERIFY2(told.contains(o.boxes.shown.last().text), qPrintable(o.boxes.shown.last().text));
     QCOMPARE(o.text("ukod"), QString::number(pkod));
     QCOMPARE(o.text("nev1"), QStringLiteral("Kiss Anna"));
     if (action == "g5") {
@@ -719,7 +723,9 @@ void TestPartnerek::databaseRefusalKeepsTheEdit()
     o.click("g5");
     QCOMPARE(o.boxes.shown.size(), 1);
     QCOMPARE(o.boxes.shown.first().style, ui::BoxStyle::PlatformError);
-    QVERIFY(o.boxes.shown.first().text.contains("partner is read-only"));
+    // The engine's words go to the log, not to the user.
+    QVERIFY(!o.boxes.shown.first().text.contains("partner is read-only"));
+    QVERIFY(o.errorLog().contains("partner is read-only"));
     QCOMPARE(o.partnerCount(), 0);
     QCOMPARE(o.text("nev1"), QStringLiteral("Kiss Anna"));
     QCOMPARE(o.text("ukod"), QString());

@@ -12,6 +12,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace test {
 
@@ -53,7 +57,7 @@ TestOffice::TestOffice(bool withDatabase)
                                                       QString::fromLatin1(kPassword)});
         writeSettings(QByteArray("\"path=") + dataFolder().toUtf8() + "\"\r\n");
     }
-    m_program = std::make_unique<core::Program>(programFolder(), core::Services{&boxes, &dialogs, &clock});
+    m_program = std::make_unique<core::Program>(programFolder(), core::Services{&boxes, &dialogs, &clock, nullptr, &files});
 }
 
 std::unique_ptr<db::Database> TestOffice::openDirect() const
@@ -98,6 +102,23 @@ QByteArray readFile(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+bool makeUnwritable(const QString &path, bool on)
+{
+    QFile::setPermissions(path, on ? QFile::ReadOwner | QFile::ReadGroup : QFile::ReadOwner | QFile::WriteOwner);
+    if (::geteuid() != 0)
+        return true;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    bool ok = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
 }
 
 void writeFile(const QString &path, const QByteArray &content)

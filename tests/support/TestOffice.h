@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "DialogRunner.h"
+#include "FileDialogs.h"
 #include "MessageBoxes.h"
 #include "Program.h"
 
@@ -43,6 +44,20 @@ public:
     QStringList shown; // object names of the windows run
 };
 
+// Records each file dialog and answers from a queue: a path, or an empty text for a
+// cancelled dialog (also when the queue is empty).
+class ScriptedFiles : public ui::FileDialogs {
+public:
+    QString choose(QWidget *, const ui::FileRequest &request) override
+    {
+        asked << request;
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    }
+
+    QList<ui::FileRequest> asked;
+    QStringList answers;
+};
+
 // Each reading moves the time on by stepMs, so a busy wait ends without real waiting.
 class FixedClock : public io::Clock {
 public:
@@ -80,6 +95,7 @@ public:
     RecordingBoxes boxes;
     ScriptedDialogs dialogs;
     FixedClock clock;
+    ScriptedFiles files;
 
 private:
     QTemporaryDir m_dir;
@@ -96,6 +112,9 @@ bool makeActive(QWidget &window);
 QString qtYesText();
 
 QByteArray readFile(const QString &path);
+// Makes a file that even the superuser cannot write (read-only, and immutable where the
+// program runs as root), or writable again; false where the file system cannot.
+bool makeUnwritable(const QString &path, bool on);
 void writeFile(const QString &path, const QByteArray &content);
 
 // A row with the given columns; gives its AutoNumber key.

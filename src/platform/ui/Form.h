@@ -17,6 +17,10 @@ public:
     void activated();
     void unloaded();
     bool isLoaded() const { return m_loaded; }
+    // The window is about to be closed by the program (backup, restore): it closes without
+    // asking about unsaved changes, which are dropped.
+    void discardChanges() { m_discarding = true; }
+    bool discarding() const { return m_discarding; }
 
 protected:
     virtual void load() {}
@@ -25,6 +29,7 @@ protected:
 
 private:
     bool m_loaded = false;
+    bool m_discarding = false;
 };
 
 // The old runtime counted a window's activation only when the user came to it from

@@ -1,0 +1,96 @@
+#include "FRestore.h"
+
+#include "BackupRestore.h"
+#include "Captions.h"
+#include "DatabaseOpen.h"
+#include "FileOps.h"
+#include "Frame.h"
+#include "Program.h"
+
+#include <QFileInfo>
+
+namespace core {
+
+namespace {
+
+// Back to the mark every open program holds; giving up the exclusive one cannot conflict.
+void shareFolder(Program &program, const QString &folder)
+{
+    try {
+        program.state().folderLock.acquire(folder, db::FolderLock::Mode::Shared);
+    } catch (const db::DbError &) {
+    }
+}
+
+} // namespace
+
+FRestore::FRestore(Program &program, Frame &frame)
+    : FileCopyWindow(program, frame, QStringLiteral("fRestore"), QStringLiteral("Restore Kalvora.mdb"), 1000)
+{
+}
+
+void FRestore::run()
+{
+    // 1-4.
+    const QString failed = uzenet(m_program, QStringLiteral("RestoreH"));
+    const QString chosen =
+        m_program.files().choose(this, ui::FileRequest{ui::FileRequest::Kind::Open, m_fileName, QString::fromLatin1(kFilter)});
+    if (!chosen.isEmpty())
+        m_fileName = chosen;
+    if (m_fileName.isEmpty())
+        return;
+    if (m_program.boxes().show(ui::BoxStyle::Restore, uzenet(m_program, QStringLiteral("RestoreK"))) != ui::Answer::Yes)
+        return;
+
+    // Before anything is closed: nobody else may have the database open, and the file must
+    // be one the open will take.
+    Adateler &s = m_program.state();
+    const QString database = s.adatfajl;
+    const QString folder = QFileInfo(database).absolutePath();
+    QString ready;
+    try {
+        BusyCursor busy;
+        s.folderLock.acquire(folder, db::FolderLock::Mode::Exclusive);
+        ready = prepareRestore(m_program, m_fileName);
+    } catch (const db::DbError &e) {
+        shareFolder(m_program, folder);
+        report(e.text(), failed);
+        return;
+    }
+
+    // 5-9.
+    m_frame.closeOthers(this);
+    const QString done = uzenet(m_program, QStringLiteral("RestoreOK"));
+    QString error, openError;
+    bool opened = false;
+    {
+        BusyCursor busy;
+        closeDatabase(m_program);
+        bool installed = false;
+        try {
+            installRestore(ready, database);
+            installed = true;
+        } catch (const db::DbError &e) {
+            error = e.text();
+            db::files::removeDatabaseFiles(ready);
+        }
+        opened = reopen(openError);
+        if (!opened && installed && !openError.isEmpty()) {
+            // The restored file would not open: the previous database goes back.
+            error = openError;
+            try {
+                putBackPrevious(database);
+            } catch (const db::DbError &e) {
+                error += QStringLiteral("\r\n") + e.text();
+            }
+            opened = reopen(openError);
+        }
+        if (opened && installed && error.isEmpty())
+            dropPrevious(database);
+        shareFolder(m_program, folder);
+    }
+    // 10-11.
+    conclude(opened, error, openError, failed, done);
+}
+
+} // namespace core

@@ -262,6 +262,7 @@ void measure(const Size &size)
         const int n = model->rowCount();
         if (model->canFetchMore() || n < 1000)
             qFatal("the list was not counted: %d rows", n);
+        std::printf("  (the %s list holds %d rows; its middle screen begins at row %d)\n", list.c_str(), n, n / 2 / 64 * 64);
 
         // A screen at any depth against the first one: the list run afresh (written
         // another way, it is another query) for its first screen, then screens in the
@@ -293,7 +294,7 @@ void measure(const Size &size)
             grid->scrollTo(model->index(r, 0), QAbstractItemView::PositionAtTop);
             readScreen(grid, r);
         });
-        record("a screen at row " + std::to_string(middle) + ", " + list, size.name, deep, straightCold);
+        record("a screen in the middle, " + list, size.name, deep, straightCold);
         std::vector<double> lastMs;
         for (int i = 0; i < kRuns; ++i) {
             forgetPages(grid);

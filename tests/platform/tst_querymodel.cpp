@@ -535,6 +535,9 @@ void TestQueryModel::readsInTheListsOwnOrder_data()
         << "SELECT ukod, unev1 FROM ugyfelek WHERE substr(unev1, 1, ?) = ? COLLATE HU ORDER BY unev1"
         << QVariantList{1, QStringLiteral("k")} << true << QList<int>{1, 0};
     QTest::newRow("a table as it is stored") << "SELECT * FROM ugyfelek" << QVariantList{} << true << QList<int>{0};
+    QTest::newRow("a value bound in the columns")
+        << "SELECT ukod, unev1 || ? AS nev, unev1 FROM ugyfelek WHERE ukod > ? ORDER BY unev1"
+        << QVariantList{QStringLiteral("!"), 10} << true << QList<int>{2, 0};
     QTest::newRow("a table named otherwise") << "SELECT c.ukod, c.unev1 FROM ugyfelek AS c ORDER BY c.unev1"
                                              << QVariantList{} << true << QList<int>{1, 0};
     QTest::newRow("cases whose client is missing")
@@ -544,6 +547,8 @@ void TestQueryModel::readsInTheListsOwnOrder_data()
     // Read by position, as before.
     QTest::newRow("grouped") << "SELECT ukod % 100 AS k, count(*) FROM ugyfelek GROUP BY ukod % 100 ORDER BY k"
                              << QVariantList{} << false << QList<int>{0};
+    QTest::newRow("a value bound in the order") << "SELECT ukod, unev1 FROM ugyfelek ORDER BY substr(unev1, ?), ukod"
+                                                << QVariantList{2} << false << QList<int>{0};
     QTest::newRow("ordered by column number") << "SELECT ukod, unev1 FROM ugyfelek ORDER BY 2" << QVariantList{} << false
                                               << QList<int>{1, 0};
     QTest::newRow("distinct") << "SELECT DISTINCT unev2, ukod FROM ugyfelek ORDER BY ukod" << QVariantList{} << false

@@ -61,6 +61,21 @@ bool hasNamedValues(const QString &s)
     return false;
 }
 
+// How many values a piece of SQL binds ("?" outside quotes).
+int placeholders(const QString &text)
+{
+    int n = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        if (sql::opensQuoted(text[i]))
+            i = sql::quotedEnd(text, i);
+        else if (text[i] == QLatin1Char('?'))
+            ++n;
+        if (i < 0)
+            break;
+    }
+    return n;
+}
+
 // Result aliases of a select list ("expr AS name", "expr name").
 QStringList aliases(const QString &s, const QList<Token> &list, int from, int to)
 {
@@ -134,6 +149,7 @@ std::optional<ListOrder> ListOrder::of(const Query &q)
     };
     const int fromEnd = where >= 0 ? where : (order >= 0 ? order : n);
     lo.m_columns = span(1, from);
+    lo.m_columnValues = placeholders(lo.m_columns);
     lo.m_from = span(from, fromEnd);
     if (where >= 0)
         lo.m_where = span(where + 1, order >= 0 ? order : n);
@@ -198,10 +214,11 @@ std::optional<ListOrder> ListOrder::of(const Query &q)
             }
             if (end <= termStart)
                 return std::nullopt;
-            for (int k = termStart; k < end; ++k)
-                if (isPunct(s, list[k], QLatin1Char('?')))
-                    return std::nullopt;
             const QString term = span(termStart, end);
+            // Selected beside the columns, a term's bound value would come before the
+            // condition's in the statement.
+            if (placeholders(term) > 0)
+                return std::nullopt;
             if (end == termStart + 1) {
                 bool number = false;
                 unquoted(sql::text(s, list[termStart])).toLongLong(&number);
@@ -232,7 +249,8 @@ Query ListOrder::segment(const QVariantList &after, int level, Bound bound, int 
     for (int i = 0; i < m_terms.size(); ++i)
         select << QStringLiteral("%1 AS kv__key%2").arg(m_terms[i].expression).arg(i);
     QString sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QLatin1Char(' ') + m_from;
-    QVariantList params = m_params;
+    // Without the columns, their bound values go too.
+    QVariantList params = keysOnly ? m_params.mid(m_columnValues) : m_params;
     QStringList conditions;
     if (!m_where.isEmpty())
         conditions << QLatin1Char('(') + m_where + QLatin1Char(')');

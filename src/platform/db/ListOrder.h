@@ -56,6 +56,7 @@ private:
     Query segment(const QVariantList &after, int level, Bound bound, int limit, bool keysOnly, int offset = 0) const;
 
     QString m_columns;
+    int m_columnValues = 0; // values bound in the columns
     QString m_from;
     QString m_where;
     QVariantList m_params;

@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -141,6 +142,23 @@ int main(int argc, char *argv[])
         for (const char *mode : {"g3", "g4"}) {
             menu->press(QString::fromLatin1(mode));
             save(&frame, QStringLiteral("%1/keres-%2-%3.png").arg(out, QString::fromLatin1(mode)).arg(language));
+            if (QLatin1String(mode) == QLatin1String("g4")) {
+                // The first case of the list, each of its tabs, then a new case with its "+".
+                if (auto *details = qobject_cast<QPushButton *>(ui::control(frame.window(QStringLiteral("Keres")), QStringLiteral("g4"))))
+                    details->click();
+                if (QWidget *caseWindow = frame.window(QStringLiteral("Ugyek"), false)) {
+                    auto *tabs = caseWindow->findChild<QTabWidget *>(QStringLiteral("SSTab1"));
+                    for (int tab = 0; tabs && tab < tabs->count(); ++tab) {
+                        tabs->setCurrentIndex(tab);
+                        save(&frame, QStringLiteral("%1/Ugyek-%2-%3.png").arg(out).arg(tab).arg(language));
+                    }
+                    if (auto *ujugy = caseWindow->findChild<QPushButton *>(QStringLiteral("g3")))
+                        ujugy->click();
+                    save(&frame, QStringLiteral("%1/Ugyek-new-%2.png").arg(out).arg(language));
+                    frame.unloadWindow(QStringLiteral("Ugyek"));
+                    settle();
+                }
+            }
             frame.unloadWindow(QStringLiteral("Keres"));
             settle();
             frame.showMainMenu();

@@ -2,6 +2,7 @@
 
 #include "Frame.h"
 #include "Keres.h"
+#include "Ugyek.h"
 #include "Ugyfelek.h"
 
 namespace cases {
@@ -12,6 +13,8 @@ void registerWindows(core::Frame &frame)
                          [](core::Program &p, core::Frame &f) -> QWidget * { return new Keres(p, f); });
     frame.registerWindow(QStringLiteral("Ugyfelek"),
                          [](core::Program &p, core::Frame &f) -> QWidget * { return new Ugyfelek(p, f); });
+    frame.registerWindow(QStringLiteral("Ugyek"),
+                         [](core::Program &p, core::Frame &f) -> QWidget * { return new Ugyek(p, f); });
 }
 
 } // namespace cases

@@ -5,7 +5,9 @@
 #include "Frame.h"
 #include "Program.h"
 #include "QueryModel.h"
+#include "DateEntry.h"
 #include "RecordWindow.h"
+#include "Ugyek.h"
 #include "Ugyfelek.h"
 #include "kalvora_sqlite.h"
 
@@ -127,6 +129,9 @@ bool Keres::eventFilter(QObject *watched, QEvent *e)
             szukites();
             return true;
         }
+        // The start date is typed through the date mask while the hub lists cases.
+        if (watched == m_ker.last() && !clientMode() && maskRunsOn(key))
+            dateMask(m_ker.last());
     }
     return ui::Form::eventFilter(watched, e);
 }
@@ -238,8 +243,13 @@ void Keres::openCurrent()
             w->ugyffeltolt();
             m_frame.showWindow(w);
         }
+    } else if (numericValue(box(QStringLiteral("tipus"))->text()) == 2) {
+        if (auto *w = m_frame.window<Ugyek>(QStringLiteral("Ugyek"))) {
+            w->ensureLoaded();
+            w->ugyfeltolt();
+            m_frame.showWindow(w);
+        }
     }
-    // Mode 2 opens the case window, which is not part of the program yet.
 }
 
 void Keres::newRecord()
@@ -255,6 +265,11 @@ void Keres::newRecord()
         if (auto *w = m_frame.window<Ugyfelek>(QStringLiteral("Ugyfelek"))) {
             m_frame.showWindow(w);
             w->ujugyfel();
+        }
+    } else if (numericValue(box(QStringLiteral("tipus"))->text()) == 2) {
+        if (auto *w = m_frame.window<Ugyek>(QStringLiteral("Ugyek"))) {
+            m_frame.showWindow(w);
+            w->ujugy();
         }
     }
 }

@@ -224,7 +224,8 @@ void showDbError(Program &program, const db::DbError &e, const ErrorPlace &place
     QString logged = QString::number(e.number()) + QLatin1Char(' ') + e.text();
     if (!e.statement().isEmpty())
         logged += QStringLiteral(" ** SQL: ") + e.statement();
-    hibanaplo(program, place.window ? place.window->objectName() : QString(), place.operation, logged);
+    const QString module = !place.module.isEmpty() ? place.module : place.window ? place.window->objectName() : QString();
+    hibanaplo(program, module, place.operation, logged);
 
     if (unusable(e.code())) {
         if (program.databaseFaultShown())

@@ -23,6 +23,7 @@ struct ErrorPlace {
     QString operation;
     QMap<QString, QString> labels;
     bool namedByColumn = false; // the window shows the columns by their own names (a grid of a table)
+    QString module;             // the error log's module where it is not the window's name
 };
 
 // What the user reads of a database error, in the current language: what happened and

@@ -52,7 +52,7 @@ void limitToColumns(Program &program, const QString &table, const QList<QPair<QS
     }
 }
 
-void placeAboveMiddle(QWidget *form)
+void placeAboveMiddle(QWidget *form, double heightDivisor)
 {
     auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget());
     QWidget *moved = sub ? static_cast<QWidget *>(sub) : form;
@@ -61,7 +61,7 @@ void placeAboveMiddle(QWidget *form)
     // By the screen's size, as designed, whatever the size of the frame's area.
     const QScreen *s = form->screen();
     const QSize screen = s ? s->geometry().size() : QSize(1024, 768);
-    const int top = qRound(screen.height() / 2.0 - moved->height() / 1.8);
+    const int top = qRound(screen.height() / 2.0 - moved->height() / heightDivisor);
     const int left = qRound(screen.width() / 2.0 - moved->width() / 2.0);
     // Not above or left of the area: a window without a title bar could not be moved back.
     moved->move(std::max(0, left), std::max(0, top));

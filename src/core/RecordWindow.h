@@ -23,8 +23,9 @@ void refillCountries(Program &program, QComboBox *box);
 void limitToColumns(Program &program, const QString &table, const QList<QPair<QString, QLineEdit *>> &boxes);
 
 // Places a window by the screen's size, a little above the middle: top = screen height / 2
-// - height / 1.8, left = screen width / 2 - width / 2. A child window of the frame is moved
-// within the frame's area, its sub-window sized to the window; never above or left of it.
-void placeAboveMiddle(QWidget *form);
+// - height / heightDivisor, left = screen width / 2 - width / 2. A child window of the frame
+// is moved within the frame's area, its sub-window sized to the window; never above or
+// left of it.
+void placeAboveMiddle(QWidget *form, double heightDivisor = 1.8);
 
 } // namespace core

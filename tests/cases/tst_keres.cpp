@@ -189,6 +189,8 @@ private slots:
     void clientPrefixes();
     void startDate_data();
     void startDate();
+    void startDateMask_data();
+    void startDateMask();
     void casePrefixes_data();
     void casePrefixes();
     void nullRule();
@@ -416,16 +418,45 @@ void TestKeres::startDate_data()
     QTest::newRow("leading blank without a point: five characters") << " 2019" << all;
 }
 
+// What the search makes of the box's text, however it got there: the typing mask keeps
+// most of these forms from being typed, not from being in the box.
 void TestKeres::startDate()
 {
     QFETCH(QString, typed);
     QFETCH(QStringList, found);
     HubOffice o;
     o.open(2);
-    o.search("ker5", typed);
+    o.box("ker5")->setText(typed);
+    QTest::keyRelease(o.box("ker5"), Qt::Key_Return);
     QStringList cases = o.shown("ugyszam");
     QCOMPARE(cases, found); // the list keeps its order
     QCOMPARE(o.box("ker5")->text(), typed);
+}
+
+void TestKeres::startDateMask_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("eight digits") << 2 << "20190315" << "2019.03.15";
+    QTest::newRow("points typed after the mask's are taken back") << 2 << "2019..03..15" << "2019.03.15";
+    QTest::newRow("letters go at once") << 2 << "2a0b19" << "2019.";
+    QTest::newRow("client list: no mask") << 1 << "2a0b19" << "2a0b19";
+}
+
+// The start-date box of the case list shapes what is typed; the client list's fifth box
+// is a postal code.
+void TestKeres::startDateMask()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    HubOffice o;
+    o.open(mode);
+    type(o.box("ker5"), typed);
+    QCOMPARE(o.box("ker5")->text(), shown);
+    QTest::keyRelease(o.box("ker5"), Qt::Key_Return);
+    QCOMPARE(o.box("ker5")->text(), shown);
 }
 
 void TestKeres::casePrefixes_data()
@@ -531,8 +562,10 @@ void TestKeres::openingACase()
     o.doubleClickRow(1);
     QCOMPARE(o.hub()->ksorsz(), QStringLiteral("2/2019"));
     QCOMPARE(o.box("jelzo")->text(), QStringLiteral("2"));
-    // The case window is not part of the program yet: nothing opens.
-    QCOMPARE(o.activeWindow(), qobject_cast<QMdiSubWindow *>(o.hub()->parentWidget()));
+    auto *caseWindow = o.frame.window("Ugyek", false);
+    QVERIFY(caseWindow && caseWindow->isVisible());
+    QCOMPARE(o.activeWindow(), qobject_cast<QMdiSubWindow *>(caseWindow->parentWidget()));
+    QCOMPARE(caseWindow->findChild<QLineEdit *>("ugyszam")->text(), QStringLiteral("2/2019"));
     QVERIFY(!o.frame.window("Ugyfelek", false));
 }
 

@@ -25,7 +25,7 @@ int typedCharacter(const QKeyEvent *e)
     return static_cast<int>(c);
 }
 
-std::optional<int> ComboAutoComplete(QComboBox *SourceCtl, int &KeyAscii, int &LeftOffPos)
+std::optional<int> ComboAutoComplete(QComboBox *SourceCtl, int &KeyAscii, int &LeftOffPos, const PrefixSearch &find)
 {
     LeftOffPos = 0;
     QLineEdit *edit = SourceCtl ? SourceCtl->lineEdit() : nullptr;
@@ -51,10 +51,14 @@ std::optional<int> ComboAutoComplete(QComboBox *SourceCtl, int &KeyAscii, int &L
     // 4. From the top of the whole list.
     const QString prefix = text.left(p);
     int found = -1;
-    for (int i = 0; i < SourceCtl->count(); ++i) {
-        if (SourceCtl->itemText(i).startsWith(prefix, Qt::CaseInsensitive)) {
-            found = i;
-            break;
+    if (find) {
+        found = find(prefix);
+    } else {
+        for (int i = 0; i < SourceCtl->count(); ++i) {
+            if (SourceCtl->itemText(i).startsWith(prefix, Qt::CaseInsensitive)) {
+                found = i;
+                break;
+            }
         }
     }
 
@@ -93,7 +97,7 @@ bool ComboTypeAhead::eventFilter(QObject *watched, QEvent *e)
     if (int key = typedCharacter(k); key > 31) {
         if (edit->isReadOnly())
             return fromList; // a locked box changes by no key
-        const std::optional<int> found = ComboAutoComplete(m_box, key, m_leftOffPos);
+        const std::optional<int> found = ComboAutoComplete(m_box, key, m_leftOffPos, find);
         if (found && typed)
             typed(*found);
         return key == 0;

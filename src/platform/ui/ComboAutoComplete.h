@@ -18,8 +18,11 @@ int typedCharacter(const QKeyEvent *e);
 // the caret, letter case ignored, is chosen and shown with its completed tail selected;
 // the first character opens the drop-down. KeyAscii becomes 0 (the key is consumed) and
 // LeftOffPos 0. Gives the entry found, -1 when none begins so, and nothing when the box
-// is full and the character is refused.
-std::optional<int> ComboAutoComplete(QComboBox *SourceCtl, int &KeyAscii, int &LeftOffPos);
+// is full and the character is refused. A long list may bring its own search for the
+// first entry that begins with a prefix.
+using PrefixSearch = std::function<int(const QString &prefix)>;
+std::optional<int> ComboAutoComplete(QComboBox *SourceCtl, int &KeyAscii, int &LeftOffPos,
+                                     const PrefixSearch &find = {});
 
 // Runs ComboAutoComplete on each printable key of an editable combo box, also while its
 // drop-down has the keyboard; other keys edit the box as usual. A locked box (read-only
@@ -31,6 +34,8 @@ public:
 
     // Called after each key the type-ahead handled, with the entry it found.
     std::function<void(int found)> typed;
+    // The list's own search, where it has one.
+    PrefixSearch find;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;

@@ -9,6 +9,7 @@
 #include "DemoOffice.h"
 #include "Frame.h"
 #include "NewOffice.h"
+#include "Printers.h"
 #include "Program.h"
 #include "RegistersWindows.h"
 
@@ -17,6 +18,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -42,11 +45,13 @@ public:
     }
 };
 
-// Pictures each modal window once it is shown, then closes it.
+// Pictures each modal window once it is shown, then closes it. The printer dialog
+// prints to the PDF file named in printTo, when there is one.
 class Dialogs : public ui::DialogRunner {
 public:
     QString folder;
     int language = 1;
+    QString printTo;
     int run(QDialog &dialog) override
     {
         dialog.show();
@@ -64,9 +69,23 @@ public:
         const QString file = QStringLiteral("%1/%2-%3.png").arg(folder, name).arg(language);
         dialog.grab().save(file);
         std::printf("%s\n", qPrintable(file));
+        if (auto *print = qobject_cast<QPrintDialog *>(&dialog); print && !printTo.isEmpty()) {
+            print->accept();
+            print->printer()->setOutputFileName(printTo);
+            std::printf("%s\n", qPrintable(printTo));
+            printTo.clear();
+            return QDialog::Accepted;
+        }
         dialog.reject();
         return QDialog::Rejected;
     }
+};
+
+// The printed lists go to PDF files, for which no printer needs to be installed.
+class PdfPrinters : public ui::SystemPrinters {
+public:
+    using ui::SystemPrinters::SystemPrinters;
+    bool installed() override { return true; }
 };
 
 void save(QWidget *w, const QString &file)
@@ -117,11 +136,12 @@ int main(int argc, char *argv[])
     Dialogs dialogs;
     dialogs.folder = out;
     io::Clock clock;
+    PdfPrinters printers(dialogs);
     for (int language = 1; language <= 3; ++language) {
         db::Database::open(dataFolder + QStringLiteral("/Kalvora.mdb"), account)
             ->execute(db::Query("UPDATE parameterek SET alapnyelv = ?", {language}));
         dialogs.language = language;
-        core::Program program(programFolder, core::Services{&boxes, &dialogs, &clock});
+        core::Program program(programFolder, core::Services{&boxes, &dialogs, &clock, nullptr, nullptr, &printers});
         core::Frame frame(program);
         cases::registerWindows(frame);
         registers::registerWindows(frame);
@@ -142,6 +162,10 @@ int main(int argc, char *argv[])
         for (const char *mode : {"g3", "g4"}) {
             menu->press(QString::fromLatin1(mode));
             save(&frame, QStringLiteral("%1/keres-%2-%3.png").arg(out, QString::fromLatin1(mode)).arg(language));
+            // Its printed list: pdftoppm -png makes pictures of the pages.
+            dialogs.printTo = QStringLiteral("%1/print-%2-%3.pdf").arg(out, QString::fromLatin1(mode)).arg(language);
+            if (QWidget *hub = frame.window(QStringLiteral("Keres"), false))
+                hub->findChild<QPushButton *>(QStringLiteral("g5"))->click();
             if (QLatin1String(mode) == QLatin1String("g4")) {
                 // The first case of the list, each of its tabs, then a new case with its "+".
                 if (auto *details = qobject_cast<QPushButton *>(ui::control(frame.window(QStringLiteral("Keres")), QStringLiteral("g4"))))

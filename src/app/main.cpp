@@ -19,8 +19,9 @@ int main(int argc, char *argv[])
     io::Clock clock;
     ui::DialogProgress progress;
     ui::WidgetFileDialogs files;
+    ui::SystemPrinters printers(dialogs);
     core::Program program(QCoreApplication::applicationDirPath(),
-                          core::Services{&boxes, &dialogs, &clock, &progress, &files});
+                          core::Services{&boxes, &dialogs, &clock, &progress, &files, &printers});
 
     core::Frame frame(program);
     cases::registerWindows(frame);

@@ -3,6 +3,7 @@
 #include "Captions.h"
 #include "DatabaseErrors.h"
 #include "Frame.h"
+#include "ListPrint.h"
 #include "Program.h"
 #include "QueryModel.h"
 #include "DateEntry.h"
@@ -90,6 +91,8 @@ Keres::Keres(core::Program &program, core::Frame &frame)
     connect(findChild<QPushButton *>(QStringLiteral("g4")), &QPushButton::clicked, this, [this] { openCurrent(); });
     connect(findChild<QPushButton *>(QStringLiteral("g1")), &QPushButton::clicked, this, [this] { newRecord(); });
     connect(findChild<QPushButton *>(QStringLiteral("g2")), &QPushButton::clicked, this, [this] { closeHub(); });
+    connect(findChild<QPushButton *>(QStringLiteral("g5")), &QPushButton::clicked, this,
+            [this] { printList(m_program, *this); });
 }
 
 QString Keres::ksorsz() const

@@ -35,6 +35,8 @@ public:
 
     // The search: the list narrowed by the five prefix boxes.
     void szukites();
+    // The list mode of tipus: clients (1) or cases (any other value).
+    bool clientMode() const;
 
 protected:
     void load() override;
@@ -44,7 +46,6 @@ protected:
 
 private:
     void design();
-    bool clientMode() const;
     void runList(const db::Query &q);
     void openCurrent();
     void newRecord();

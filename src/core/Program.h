@@ -6,6 +6,7 @@
 #include "FileDialogs.h"
 #include "FolderLock.h"
 #include "MessageBoxes.h"
+#include "Printers.h"
 #include "Progress.h"
 #include "Recordset.h"
 
@@ -36,6 +37,7 @@ struct Services {
     io::Clock *clock = nullptr;
     ui::Progress *progress = nullptr; // none: long operations show nothing
     ui::FileDialogs *files = nullptr;
+    ui::Printers *printers = nullptr;
 };
 
 // The database account: the settings beside the program (kalvora.conf).
@@ -60,6 +62,7 @@ public:
     ui::DialogRunner &dialogs() { return *m_services.dialogs; }
     io::Clock &clock() { return *m_services.clock; }
     ui::FileDialogs &files() { return *m_services.files; }
+    ui::Printers &printers() { return *m_services.printers; }
 
     Adateler &state() { return m_state; }
     // The open database; none while it is closed. The object lives as long as the program

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -47,6 +48,43 @@ int ScriptedDialogs::run(QDialog &dialog)
     return dialog.result();
 }
 
+namespace {
+
+class RecordingCanvas : public ui::PageCanvas {
+public:
+    explicit RecordingCanvas(RecordingPrinters &owner)
+        : ui::PageCanvas(owner.paper, QFont()), m_owner(owner), m_device(1, 1, QImage::Format_Mono)
+    {
+        const int dotsPerMeter = qRound(1440 / 0.0254);
+        m_device.setDotsPerMeterX(dotsPerMeter);
+        m_device.setDotsPerMeterY(dotsPerMeter);
+    }
+    void newPage() override
+    {
+        if (m_owner.failAtPage == document().pages.size() + 1)
+            throw ui::PrintError(QStringLiteral("The printer is out of paper."));
+        ui::PageCanvas::newPage();
+    }
+
+protected:
+    const QPaintDevice &device() const override { return m_device; }
+    void release(const ui::PrintedDocument &doc) override { m_owner.printed << doc; }
+
+private:
+    RecordingPrinters &m_owner;
+    QImage m_device;
+};
+
+} // namespace
+
+std::unique_ptr<ui::PageCanvas> RecordingPrinters::choose(QWidget *, const QString &documentName)
+{
+    dialogs << documentName;
+    if (!accept)
+        return nullptr;
+    return std::make_unique<RecordingCanvas>(*this);
+}
+
 TestOffice::TestOffice(bool withDatabase)
 {
     QDir().mkpath(programFolder());
@@ -57,7 +95,8 @@ TestOffice::TestOffice(bool withDatabase)
                                                       QString::fromLatin1(kPassword)});
         writeSettings(QByteArray("\"path=") + dataFolder().toUtf8() + "\"\r\n");
     }
-    m_program = std::make_unique<core::Program>(programFolder(), core::Services{&boxes, &dialogs, &clock, nullptr, &files});
+    m_program = std::make_unique<core::Program>(programFolder(),
+                                                core::Services{&boxes, &dialogs, &clock, nullptr, &files, &printers});
 }
 
 std::unique_ptr<db::Database> TestOffice::openDirect() const

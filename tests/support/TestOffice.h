@@ -4,6 +4,7 @@
 #include "DialogRunner.h"
 #include "FileDialogs.h"
 #include "MessageBoxes.h"
+#include "Printers.h"
 #include "Program.h"
 
 #include <QList>
@@ -42,6 +43,22 @@ public:
 
     std::function<void(QDialog &)> script;
     QStringList shown; // object names of the windows run
+};
+
+// Stands in for the system's printers: installed or not, a printer dialog answered from a
+// flag, and every document released kept for the test. Texts are measured in the default
+// font at 1440 dots per inch, one dot a twip.
+class RecordingPrinters : public ui::Printers {
+public:
+    bool installed() override { return hasPrinter; }
+    std::unique_ptr<ui::PageCanvas> choose(QWidget *parent, const QString &documentName) override;
+
+    bool hasPrinter = true;
+    bool accept = true;
+    QSizeF paper{11906, 16838}; // A4, in twips
+    int failAtPage = 0;         // the printer fails as this page begins; 0: never
+    QStringList dialogs;        // the document names the printer dialog was shown for
+    QList<ui::PrintedDocument> printed;
 };
 
 // Records each file dialog and answers from a queue: a path, or an empty text for a
@@ -96,6 +113,7 @@ public:
     ScriptedDialogs dialogs;
     FixedClock clock;
     ScriptedFiles files;
+    RecordingPrinters printers;
 
 private:
     QTemporaryDir m_dir;

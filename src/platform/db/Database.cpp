@@ -562,7 +562,7 @@ qint64 Database::lastInsertId() const
     return h ? sqlite3_last_insert_rowid(h) : 0;
 }
 
-Database::Rows Database::select(const Query &q) const
+QSqlQuery Database::runForward(const Query &q) const
 {
     QSqlQuery query(connection());
     query.setForwardOnly(true);
@@ -573,6 +573,12 @@ Database::Rows Database::select(const Query &q) const
         query.addBindValue(v);
     if (!query.exec())
         fail(query.lastError(), sql);
+    return query;
+}
+
+Database::Rows Database::select(const Query &q) const
+{
+    QSqlQuery query = runForward(q);
     Rows out;
     const QSqlRecord rec = query.record();
     for (int i = 0; i < rec.count(); ++i)
@@ -585,7 +591,7 @@ Database::Rows Database::select(const Query &q) const
         out.rows << row;
     }
     if (query.lastError().isValid())
-        fail(query.lastError(), sql);
+        fail(query.lastError(), translate(q.sql));
     query.finish();
     return out;
 }
@@ -597,6 +603,34 @@ Database::Rows Database::selectPrepared(const Query &q, bool names) const
         m_prepared = std::make_unique<PreparedReads>(this);
     m_prepared->setConnection(h);
     return m_prepared->select(q, names);
+}
+
+qint64 Database::forEachRow(const Query &q, const QStringList &fields,
+                            const std::function<void(const QVariantList &)> &row) const
+{
+    QSqlQuery query = runForward(q);
+    const QSqlRecord rec = query.record();
+    QList<int> at;
+    for (const QString &f : fields) {
+        int i = 0;
+        while (i < rec.count() && rec.fieldName(i) != f)
+            ++i;
+        if (i == rec.count())
+            throw DbError(ErrorCode::NoSuchItem, QStringLiteral("Item not found in this collection: %1").arg(f));
+        at << i;
+    }
+    qint64 n = 0;
+    QVariantList values(at.size());
+    while (query.next()) {
+        for (int i = 0; i < at.size(); ++i)
+            values[i] = query.value(at[i]);
+        row(values);
+        ++n;
+    }
+    if (query.lastError().isValid())
+        fail(query.lastError(), translate(q.sql));
+    query.finish();
+    return n;
 }
 
 Recordset Database::openRecordset(const Query &q)

@@ -9,9 +9,11 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 struct sqlite3;
+class QSqlQuery;
 
 namespace db {
 
@@ -108,6 +110,10 @@ public:
     // window's caption row): its statement is kept prepared until the database closes.
     // The SQL must be as SQLite takes it (translate()); field names only when asked.
     Rows selectPrepared(const Query &q, bool names = false) const;
+    // Reads a query's rows front to back without keeping them: the named columns of
+    // each row (spelt as the query gives them) go to the callback. Gives the row count.
+    qint64 forEachRow(const Query &q, const QStringList &fields,
+                      const std::function<void(const QVariantList &)> &row) const;
     // The SQL text as SQLite takes it.
     static QString translate(const QString &sql);
     // Throws the layer's error for a failed statement; the statement travels beside its text.
@@ -121,6 +127,7 @@ private:
     void useRollbackJournal();
     void registerFunctions();
     bool hasTableRaw(const QString &name) const;
+    QSqlQuery runForward(const Query &q) const;
 
     QString m_path;
     QString m_connection;

@@ -28,6 +28,29 @@ QString captionRowKey(QWidget *window)
     return name;
 }
 
+namespace {
+
+// One row of a small keyed table, found on its key index; a captioned window reads its
+// row at every activation, so the statement is kept prepared.
+db::Database::Rows keyedRow(db::Database &database, const QString &table, const QString &keyColumn,
+                            const QString &key)
+{
+    return database.selectPrepared(db::Query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? COLLATE HU LIMIT 1")
+                                         .arg(db::quoteIdentifier(table), db::quoteIdentifier(keyColumn)),
+                                     {key}),
+                                   true);
+}
+
+int columnOf(const QStringList &fields, const QString &name)
+{
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+} // namespace
+
 void felirattolt(Program &program, QWidget *window)
 {
     db::Database *database = program.database();
@@ -35,22 +58,29 @@ void felirattolt(Program &program, QWidget *window)
         return;
     const int lang = program.state().aktnyelv;
     try {
-        db::Recordset rs = database->openTable(QStringLiteral("Felirat"));
-        rs.setIndex(QStringLiteral("primarykey"));
-        if (!rs.seek({captionRowKey(window)}))
+        const db::Database::Rows row =
+            keyedRow(*database, QStringLiteral("Felirat"), QStringLiteral("felirkod"), captionRowKey(window));
+        if (row.rows.isEmpty())
             return;
         if (lang < 1 || lang > 3)
             return;
+        const QVariantList &values = row.rows.first();
         const QString digit = QString::number(lang);
+        const QHash<QString, QWidget *> named = ui::controls(window);
+        QHash<QString, int> columns;
+        for (int i = 0; i < row.fields.size(); ++i)
+            columns.insert(row.fields[i].toLower(), i);
         auto assign = [&](const QString &kind, int n) {
-            const int column = rs.fieldIndex(digit + kind + QString::number(n));
-            QWidget *c = ui::control(window, kind + QString::number(n));
+            const int column = columns.value(digit + kind + QString::number(n), -1);
+            QWidget *c = named.value(kind + QString::number(n));
             if (column < 0 || !c)
                 return;
-            const QVariant v = rs.value(column);
+            const QVariant v = values.value(column);
             if (v.isNull())
                 return;
-            ui::setControlText(c, v.toString());
+            // Set again to the text it shows, a box would only lose its cursor and selection.
+            if (const QString text = v.toString(); ui::controlText(c) != text)
+                ui::setControlText(c, text);
         };
         for (int n = 1; n <= 39; ++n)
             assign(QStringLiteral("sz"), n);
@@ -83,11 +113,10 @@ QString uzenet(Program &program, const QString &key)
     if (!database || lang < 1 || lang > 3)
         return {};
     try {
-        db::Recordset rs = database->openTable(QStringLiteral("uzenetek"));
-        rs.setIndex(QStringLiteral("uzenind"));
-        if (!rs.seek({key}))
+        const db::Database::Rows row = keyedRow(*database, QStringLiteral("uzenetek"), QStringLiteral("uzenkod"), key);
+        if (row.rows.isEmpty())
             return {};
-        const QVariant v = rs.value(QStringLiteral("uzen") + QString::number(lang));
+        const QVariant v = row.rows.first().value(columnOf(row.fields, QStringLiteral("uzen") + QString::number(lang)));
         return v.isNull() ? QString() : v.toString();
     } catch (const db::DbError &) {
         return {};

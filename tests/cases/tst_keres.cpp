@@ -18,6 +18,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <functional>
@@ -205,6 +206,8 @@ private slots:
     void lockedFileIsWaitedForOnce();
     void damagedDatabaseIsToldOnce();
     void modelPassesTheTester();
+    void endOfALongList_data();
+    void endOfALongList();
 };
 
 void TestKeres::menuHidesWhileTheHubIsOpen()
@@ -752,6 +755,54 @@ void TestKeres::modelPassesTheTester()
     o.frame.area()->setActiveSubWindow(other);
     o.frame.showWindow(o.hub());
     QCOMPARE(o.shown("ugyszam").size(), 7);
+}
+
+void TestKeres::endOfALongList_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("byKeys"); // Ctrl+End, else the scroll bar dragged to its bottom
+    QTest::newRow("clients, Ctrl+End") << 1 << true;
+    QTest::newRow("clients, scroll bar") << 1 << false;
+    QTest::newRow("cases, Ctrl+End") << 2 << true;
+    QTest::newRow("cases, scroll bar") << 2 << false;
+}
+
+// A list of many pages: once counted beside the window, its end is one gesture away.
+void TestKeres::endOfALongList()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, byKeys);
+    HubOffice o(1, [](db::Database &d) {
+        d.beginTransaction();
+        for (int i = 0; i < 1500; ++i) {
+            d.execute(db::Query("INSERT INTO ugyfelek (unev1, uorszag) VALUES (?, 'Magyarország')",
+                                {QStringLiteral("Zz%1").arg(i, 4, 10, QLatin1Char('0'))}));
+            d.execute(db::Query("INSERT INTO ugyek (ugyszam, ugyfelkod) VALUES (?, ?)",
+                                {QStringLiteral("%1/2030").arg(1000 + i), d.lastInsertId()}));
+        }
+        d.commit();
+    });
+    const QString field = mode == 1 ? QStringLiteral("unev1") : QStringLiteral("ugyszam");
+    const QString sql = mode == 1 ? QStringLiteral("SELECT unev1 FROM ugyfelek ORDER BY unev1")
+                                  : QStringLiteral("SELECT ugyszam FROM ugyek INNER JOIN ugyfelek ON ugyek.ugyfelkod = "
+                                                   "ugyfelek.ukod ORDER BY val(ugyszam), ugyszam");
+    const auto rows = o.openDirect()->select(db::Query(sql)).rows;
+    o.open(mode);
+    QTableView *grid = o.grid();
+    QTRY_VERIFY(!o.model()->canFetchMore());
+    QCOMPARE(o.model()->rowCount(), rows.size());
+
+    grid->setFocus();
+    if (byKeys)
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    else
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+    const int last = o.model()->rowCount() - 1;
+    const QModelIndex end = o.model()->index(last, o.model()->fieldIndex(field));
+    if (byKeys)
+        QCOMPARE(grid->currentIndex().row(), last);
+    QVERIFY(grid->viewport()->rect().contains(grid->visualRect(end).center()));
+    QCOMPARE(end.data().toString(), rows.last().value(0).toString());
 }
 
 QTEST_MAIN(TestKeres)

@@ -3,6 +3,9 @@
 #include "QueryModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -67,6 +70,12 @@ class TestQueryModel : public QObject {
     QTemporaryDir m_dir;
     std::unique_ptr<Database> m_db;
     Database &d() { return *m_db; }
+    db::Account account() const
+    {
+        return db::Account{m_dir.filePath(QStringLiteral("vemtar.mdw")), QStringLiteral("Dorvanek"), QStringLiteral("jelszo")};
+    }
+    // Another workstation on the same file.
+    std::unique_ptr<Database> another() const { return Database::open(m_dir.filePath(QStringLiteral("Kalvora.mdb")), account()); }
 
 private slots:
     void initTestCase();
@@ -84,13 +93,19 @@ private slots:
     void columnLayout();
     void learnsItsLengthAsItIsScrolled_data();
     void learnsItsLengthAsItIsScrolled();
+    void readsInTheListsOwnOrder_data();
+    void readsInTheListsOwnOrder();
+    void pagesStayJoinedWhileOthersWrite_data();
+    void pagesStayJoinedWhileOthersWrite();
+    void theEndMovesWithOthersWrites_data();
+    void theEndMovesWithOthersWrites();
+    void runAgainOnAnUnchangedFile();
+    void closingTheDatabaseStopsTheCount();
 };
 
 void TestQueryModel::initTestCase()
 {
-    m_db = Database::create(m_dir.filePath(QStringLiteral("Kalvora.mdb")),
-                            db::Account{m_dir.filePath(QStringLiteral("vemtar.mdw")), QStringLiteral("Dorvanek"),
-                                        QStringLiteral("jelszo")});
+    m_db = Database::create(m_dir.filePath(QStringLiteral("Kalvora.mdb")), account());
 }
 
 void TestQueryModel::init()
@@ -416,6 +431,311 @@ void TestQueryModel::learnsItsLengthAsItIsScrolled()
     model.setQuery(Query("SELECT ugyszam FROM ugyek WHERE ugyfelkod < 3"));
     QCOMPARE(model.rowCount(), std::min(n, 3));
     QVERIFY(!model.canFetchMore());
+}
+
+namespace {
+
+// Clients with equal names in either letter case, empty and missing names; cases whose
+// numbers begin with the same number ("12/2020", "12 /2020"), with no number, and cases
+// whose client is not stored.
+void addTiesAndNulls(Database &d)
+{
+    const QVariant names[] = {QStringLiteral("Nagy"), QStringLiteral("nagy"), QStringLiteral("Kovács"),
+                              QStringLiteral("kovács"), QStringLiteral("Ács"), QStringLiteral("Zoë"), QVariant(),
+                              QStringLiteral(""), QStringLiteral("O'Brien")};
+    d.beginTransaction();
+    for (int i = 0; i < 300; ++i)
+        d.execute(Query("INSERT INTO ugyfelek (unev1, unev2) VALUES (?, ?)",
+                        {names[i % 9], i % 4 == 0 ? QVariant() : QVariant(QString::number(i % 7))}));
+    QStringList numbers;
+    for (int i = 0; i < 300; ++i)
+        numbers << QString::fromLatin1(i % 3 == 0 ? "%1/2020" : i % 3 == 1 ? "%1 /2020" : "%1/2021").arg(i / 3);
+    numbers << "abc" << "x12" << "" << "12abc" << "-5/2020" << "&H10" << "1e3";
+    for (int i = 0; i < numbers.size(); ++i)
+        d.execute(Query("INSERT INTO ugyek (ugyszam, ugyfelkod) VALUES (?, ?)",
+                        {numbers[i], i % 7 == 0 ? 99999 : (i * 13) % 300 + 1}));
+    d.execute(Query("DROP VIEW IF EXISTS nevek"));
+    d.execute(Query("CREATE VIEW nevek AS SELECT ukod, unev1 FROM ugyfelek"));
+    d.commit();
+}
+
+// Each cell as text, a Null told apart from an empty text; letter case folded where the
+// order ignores it.
+QStringList cells(const QList<QVariantList> &rows, int c, bool fold)
+{
+    QStringList out;
+    for (const QVariantList &r : rows)
+        out << (r.value(c).isNull() ? QStringLiteral("<null>") : fold ? r.value(c).toString().toLower() : r.value(c).toString());
+    return out;
+}
+
+QList<QVariantList> modelRows(const QueryModel &m)
+{
+    QList<QVariantList> out;
+    for (int r = 0; r < m.rowCount(); ++r) {
+        QVariantList row;
+        for (int c = 0; c < m.columnCount(); ++c)
+            row << m.data(m.index(r, c));
+        out << row;
+    }
+    return out;
+}
+
+// The keys of an ordered list, as the database holds them now.
+QList<qlonglong> keysInOrder(Database &d, const QString &sql)
+{
+    QList<qlonglong> out;
+    for (const QVariantList &r : d.select(Query(sql)).rows)
+        out << r.value(0).toLongLong();
+    return out;
+}
+
+void addNumberedClients(Database &d, int n)
+{
+    d.beginTransaction();
+    // Stored out of order: only the list's ORDER BY puts them in order.
+    for (int i = 0; i < n; ++i)
+        d.execute(Query("INSERT INTO ugyfelek (unev1) VALUES (?)",
+                        {QStringLiteral("n%1").arg((i * 7919) % n, 4, 10, QLatin1Char('0'))}));
+    d.commit();
+}
+
+const QString kByName = QStringLiteral("SELECT ukod, unev1 FROM ugyfelek ORDER BY unev1");
+const QString kByNameTotal = QStringLiteral("SELECT ukod FROM ugyfelek ORDER BY unev1, ukod");
+
+// How many of this process's open files are the file.
+int openHandles(const QString &path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    int n = 0;
+    for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (fd.symLinkTarget() == target)
+            ++n;
+    return n;
+}
+
+} // namespace
+
+void TestQueryModel::readsInTheListsOwnOrder_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantList>("params");
+    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<QList<int>>("order"); // the columns that show the order, the row's key last
+
+    QTest::newRow("names with ties and nulls") << "SELECT ukod, unev1, unev2 FROM ugyfelek ORDER BY unev1" << QVariantList{}
+                                               << true << QList<int>{1, 0};
+    QTest::newRow("case numbers of equal value")
+        << "SELECT ugyszam, val(ugyek.ugyszam) AS v, unev1 FROM ugyek INNER JOIN ugyfelek ON ugyek.ugyfelkod = "
+           "ugyfelek.ukod ORDER BY val(ugyek.ugyszam), ugyek.ugyszam;"
+        << QVariantList{} << true << QList<int>{1, 0};
+    QTest::newRow("descending, nulls last") << "SELECT ukod, unev2, unev1 FROM ugyfelek ORDER BY unev2 DESC, unev1"
+                                            << QVariantList{} << true << QList<int>{1, 2, 0};
+    QTest::newRow("narrowed by a prefix")
+        << "SELECT ukod, unev1 FROM ugyfelek WHERE substr(unev1, 1, ?) = ? COLLATE HU ORDER BY unev1"
+        << QVariantList{1, QStringLiteral("k")} << true << QList<int>{1, 0};
+    QTest::newRow("a table as it is stored") << "SELECT * FROM ugyfelek" << QVariantList{} << true << QList<int>{0};
+    QTest::newRow("a value bound in the columns")
+        << "SELECT ukod, unev1 || ? AS nev, unev1 FROM ugyfelek WHERE ukod > ? ORDER BY unev1"
+        << QVariantList{QStringLiteral("!"), 10} << true << QList<int>{2, 0};
+    QTest::newRow("a table named otherwise") << "SELECT c.ukod, c.unev1 FROM ugyfelek AS c ORDER BY c.unev1"
+                                             << QVariantList{} << true << QList<int>{1, 0};
+    QTest::newRow("cases whose client is missing")
+        << "SELECT ugyek.ugyszam, ugyfelek.unev1 FROM ugyek LEFT JOIN ugyfelek ON ugyek.ugyfelkod = ugyfelek.ukod "
+           "ORDER BY ugyfelek.unev1"
+        << QVariantList{} << true << QList<int>{1, 0};
+    // Read by position, as before.
+    QTest::newRow("grouped") << "SELECT ukod % 100 AS k, count(*) FROM ugyfelek GROUP BY ukod % 100 ORDER BY k"
+                             << QVariantList{} << false << QList<int>{0};
+    QTest::newRow("a value bound in the order") << "SELECT ukod, unev1 FROM ugyfelek ORDER BY substr(unev1, ?), ukod"
+                                                << QVariantList{2} << false << QList<int>{0};
+    QTest::newRow("ordered by column number") << "SELECT ukod, unev1 FROM ugyfelek ORDER BY 2" << QVariantList{} << false
+                                              << QList<int>{1, 0};
+    QTest::newRow("distinct") << "SELECT DISTINCT unev2, ukod FROM ugyfelek ORDER BY ukod" << QVariantList{} << false
+                              << QList<int>{1};
+    QTest::newRow("a view") << "SELECT * FROM nevek ORDER BY unev1" << QVariantList{} << false << QList<int>{1, 0};
+    QTest::newRow("a result named as a column") << "SELECT ukod, upper(unev1) AS unev1 FROM ugyfelek ORDER BY unev1"
+                                                << QVariantList{} << false << QList<int>{1, 0};
+    QTest::newRow("that result inside the order")
+        << "SELECT ukod, upper(unev2) AS unev1 FROM ugyfelek ORDER BY coalesce(unev1, 'x')" << QVariantList{} << false
+        << QList<int>{1, 0};
+}
+
+// Every row once, in the list's order, whichever page is read first: pages read after
+// the key of the page before, or after the page boundaries the count found.
+void TestQueryModel::readsInTheListsOwnOrder()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariantList, params);
+    QFETCH(bool, byKey);
+    QFETCH(QList<int>, order);
+    addTiesAndNulls(d());
+    const QList<QVariantList> expected = d().select(Query(sql, params)).rows;
+    QVERIFY(expected.size() > 64);
+
+    QueryModel model(&d());
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    tester.setUseFetchMore(false);
+    QSignalSpy counted(&model, &QueryModel::counted);
+    model.setQuery(Query(sql, params));
+    QCOMPARE(model.readsByKey(), byKey);
+    QTRY_VERIFY(!model.canFetchMore());
+    QCOMPARE(counted.size(), 1);
+    QCOMPARE(model.rowCount(), expected.size());
+    // From the end to the start first: no page is read after the one before it.
+    for (int r = model.rowCount() - 1; r >= 0; r -= 64)
+        (void)model.data(model.index(r, 0));
+    const QList<QVariantList> shown = modelRows(model);
+    QCoreApplication::processEvents();
+
+    const int key = order.last();
+    QStringList shownKeys = cells(shown, key, false), expectedKeys = cells(expected, key, false);
+    QCOMPARE(QSet<QString>(shownKeys.cbegin(), shownKeys.cend()).size(), shownKeys.size());
+    std::sort(shownKeys.begin(), shownKeys.end());
+    std::sort(expectedKeys.begin(), expectedKeys.end());
+    QCOMPARE(shownKeys, expectedKeys);
+    // Ties may stand in any order among themselves; the order's own values may not.
+    for (int c : order.mid(0, order.size() - 1))
+        QCOMPARE(cells(shown, c, true), cells(expected, c, true));
+    if (order.size() == 1)
+        QCOMPARE(cells(shown, key, false), cells(expected, key, false));
+}
+
+void TestQueryModel::pagesStayJoinedWhileOthersWrite_data()
+{
+    QTest::addColumn<QStringList>("change");
+    QTest::newRow("a row added before the page held") << QStringList{"INSERT INTO ugyfelek (unev1) VALUES ('n0300a')"};
+    QTest::newRow("a row deleted before it") << QStringList{"DELETE FROM ugyfelek WHERE unev1 = 'n0300'"};
+    QTest::newRow("the last row of the page before deleted") << QStringList{"DELETE FROM ugyfelek WHERE unev1 = 'n0319'"};
+    QTest::newRow("a row equal to that last row added") << QStringList{"INSERT INTO ugyfelek (unev1) VALUES ('N0319')"};
+    QTest::newRow("a row added into the page held") << QStringList{"INSERT INTO ugyfelek (unev1) VALUES ('n0330a')"};
+    QTest::newRow("rows deleted across pages") << QStringList{"DELETE FROM ugyfelek WHERE unev1 BETWEEN 'n0250' AND 'n0330'"};
+    QTest::newRow("rows added and deleted") << QStringList{"INSERT INTO ugyfelek (unev1) VALUES ('n0257b')",
+                                                           "DELETE FROM ugyfelek WHERE unev1 = 'n0400'",
+                                                           "INSERT INTO ugyfelek (unev1) VALUES ('n0290x')"};
+}
+
+// Another workstation writes while the list is shown: the rows read next join the rows
+// held without a row shown twice or left out. A page held shows the list as it was read.
+void TestQueryModel::pagesStayJoinedWhileOthersWrite()
+{
+    QFETCH(QStringList, change);
+    addNumberedClients(d(), 640);
+    const QList<qlonglong> before = keysInOrder(d(), kByNameTotal);
+    QueryModel model(&d());
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    tester.setUseFetchMore(false);
+    model.setQuery(Query(kByName));
+    QVERIFY(model.readsByKey());
+    QTRY_VERIFY(!model.canFetchMore());
+    // Pages 5 and 6 are held, read after the boundaries the count found.
+    (void)model.data(model.index(5 * 64, 0));
+    (void)model.data(model.index(6 * 64, 0));
+
+    auto other = another();
+    for (const QString &sql : change)
+        other->execute(Query(sql));
+
+    QList<qlonglong> shown;
+    for (int r = 4 * 64; r < 7 * 64; ++r)
+        shown << model.data(model.index(r, 0)).toLongLong();
+    QCoreApplication::processEvents();
+    const QList<qlonglong> after = keysInOrder(d(), kByNameTotal);
+    QCOMPARE(QSet<qlonglong>(shown.cbegin(), shown.cend()).size(), shown.size());
+    // Each row shown follows the one before it as the list stood before the change or after it.
+    auto follows = [](const QList<qlonglong> &list, qlonglong a, qlonglong b) {
+        const qsizetype i = list.indexOf(a);
+        return i >= 0 && i + 1 < list.size() && list[i + 1] == b;
+    };
+    for (int i = 1; i < shown.size(); ++i)
+        QVERIFY2(follows(before, shown[i - 1], shown[i]) || follows(after, shown[i - 1], shown[i]),
+                 qPrintable(QStringLiteral("row %1 after row %2").arg(shown[i]).arg(shown[i - 1])));
+}
+
+void TestQueryModel::theEndMovesWithOthersWrites_data()
+{
+    QTest::addColumn<QStringList>("change");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("rows deleted at the end") << QStringList{"DELETE FROM ugyfelek WHERE unev1 >= 'n0630'"} << 630;
+    QTest::newRow("rows added at the end") << QStringList{"INSERT INTO ugyfelek (unev1) VALUES ('o1')",
+                                                          "INSERT INTO ugyfelek (unev1) VALUES ('o2')",
+                                                          "INSERT INTO ugyfelek (unev1) VALUES ('o3')"}
+                                           << 643;
+}
+
+// The end of a counted list read after others wrote: the grid ends where the list ends now.
+void TestQueryModel::theEndMovesWithOthersWrites()
+{
+    QFETCH(QStringList, change);
+    QFETCH(int, rows);
+    addNumberedClients(d(), 640);
+    QueryModel model(&d());
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    tester.setUseFetchMore(false);
+    model.setQuery(Query(kByName));
+    QTRY_VERIFY(!model.canFetchMore());
+    auto other = another();
+    for (const QString &sql : change)
+        other->execute(Query(sql));
+
+    (void)model.data(model.index(639, 0));
+    QCoreApplication::processEvents();
+    while (model.canFetchMore())
+        model.fetchMore();
+    QCOMPARE(model.rowCount(), rows);
+    const QList<qlonglong> now = keysInOrder(d(), kByNameTotal);
+    QList<qlonglong> tail;
+    for (int r = rows - 20; r < rows; ++r)
+        tail << model.data(model.index(r, 0)).toLongLong();
+    QCOMPARE(tail, now.mid(now.size() - 20));
+}
+
+// A list run again on a file nobody wrote to keeps its count: the scroll bar is right at
+// once. A write of this connection or of another one has it counted again.
+void TestQueryModel::runAgainOnAnUnchangedFile()
+{
+    addNumberedClients(d(), 640);
+    QueryModel model(&d());
+    model.setQuery(Query(kByName));
+    QTRY_VERIFY(!model.canFetchMore());
+    model.setQuery(Query(kByName));
+    QCOMPARE(model.rowCount(), 640);
+    QVERIFY(!model.canFetchMore());
+
+    d().execute(Query("INSERT INTO ugyfelek (unev1) VALUES ('z')"));
+    model.refresh();
+    QVERIFY(model.canFetchMore());
+    QTRY_COMPARE(model.rowCount(), 641);
+    QCOMPARE(model.data(model.index(640, 1)).toString(), QStringLiteral("z"));
+
+    another()->execute(Query("DELETE FROM ugyfelek WHERE unev1 = 'n0000'"));
+    model.refresh();
+    QVERIFY(model.canFetchMore());
+    QTRY_COMPARE(model.rowCount(), 640);
+    QCOMPARE(model.data(model.index(0, 1)).toString(), QStringLiteral("n0001"));
+}
+
+// A backup closes the database and copies its file: no connection of the count may
+// still hold it then.
+void TestQueryModel::closingTheDatabaseStopsTheCount()
+{
+    const QString path = m_dir.filePath(QStringLiteral("Nagy.mdb"));
+    auto big = Database::create(path, db::Account{m_dir.filePath(QStringLiteral("nagy.mdw")), QStringLiteral("Dorvanek"),
+                                                  QStringLiteral("jelszo")});
+    makeTables(*big);
+    addNumberedClients(*big, 30000);
+    auto model = std::make_unique<QueryModel>(big.get());
+    model->setQuery(Query(kByName));
+    QVERIFY(model->canFetchMore());
+    big->close();
+    QCOMPARE(openHandles(path), 0);
+    // The list stays as far as it was read; what cannot be read shows empty.
+    QCOMPARE(model->rowCount(), 64);
+    QCOMPARE(model->data(model->index(0, 1)).toString(), QStringLiteral("n0000"));
+    model->fetchMore();
+    QVERIFY(!model->canFetchMore());
+    big.reset();
+    model.reset();
 }
 
 QTEST_MAIN(TestQueryModel)

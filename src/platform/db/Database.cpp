@@ -1,6 +1,8 @@
 #include "Database.h"
 
 #include "BusyWait.h"
+#include "PreparedReads.h"
+#include "SqlText.h"
 #include "TextOrder.h"
 #include "Workgroup.h"
 #include "kalvora_sqlite.h"
@@ -20,6 +22,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace db {
 
@@ -36,50 +39,10 @@ QString stripSemicolon(QString sql)
     return sql;
 }
 
-bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
-
-bool opensQuoted(QChar c)
-{
-    return c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[');
-}
-
-// The position of the character that closes the literal or quoted name opening at i
-// (a doubled quote inside stays inside); -1 when it is never closed.
-int quotedEnd(const QString &sql, int i)
-{
-    const QChar open = sql[i];
-    const QChar close = open == QLatin1Char('[') ? QLatin1Char(']') : open;
-    const int n = static_cast<int>(sql.size());
-    int e = sql.indexOf(close, i + 1);
-    while (e >= 0 && close != QLatin1Char(']') && e + 1 < n && sql[e + 1] == close)
-        e = sql.indexOf(close, e + 2);
-    return e;
-}
-
-// Where a keyword stands outside quotes, brackets and parentheses; -1 when it does not.
-int findKeyword(const QString &sql, QLatin1String word, int from)
-{
-    const int n = static_cast<int>(sql.size());
-    int depth = 0;
-    for (int i = from; i < n; ++i) {
-        const QChar c = sql[i];
-        if (opensQuoted(c)) {
-            const int e = quotedEnd(sql, i);
-            if (e < 0)
-                return -1;
-            i = e;
-        } else if (c == QLatin1Char('(')) {
-            ++depth;
-        } else if (c == QLatin1Char(')')) {
-            --depth;
-        } else if (depth == 0 && (i == 0 || !isWordChar(sql[i - 1])) &&
-                   QStringView(sql).mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0 &&
-                   (i + word.size() >= n || !isWordChar(sql[i + word.size()]))) {
-            return i;
-        }
-    }
-    return -1;
-}
+using sql::findKeyword;
+using sql::isWordChar;
+using sql::opensQuoted;
+using sql::quotedEnd;
 
 // "SELECT list INTO table FROM rest" makes a table: SQLite writes it as CREATE TABLE ... AS.
 // An INTO inside a literal or a subquery is not the make-table's.
@@ -292,11 +255,23 @@ Database::Database(QString path, QString connectionName)
 {
 }
 
+Holder::Holder(Database &db) : m_db(&db)
+{
+    db.m_holders.append(this);
+}
+
+Holder::~Holder()
+{
+    if (m_db)
+        m_db->m_holders.removeOne(this);
+}
+
 void Database::adopt(Database &&other)
 {
     if (&other == this)
         return;
     close();
+    other.m_prepared.reset();
     m_path = std::move(other.m_path);
     m_connection = std::move(other.m_connection);
     other.m_connection.clear();
@@ -306,10 +281,18 @@ void Database::adopt(Database &&other)
 Database::~Database()
 {
     close();
+    for (Holder *h : std::exchange(m_holders, {}))
+        h->m_db = nullptr;
 }
 
 void Database::close()
 {
+    // A holder may let go of others with it.
+    for (const QList<Holder *> holders = m_holders; Holder *h : holders)
+        if (m_holders.contains(h))
+            h->release();
+    // A statement left prepared keeps the connection from closing.
+    m_prepared.reset();
     if (m_connection.isEmpty())
         return;
     {
@@ -357,8 +340,12 @@ void Database::registerFunctions()
 
 void Database::fail(const QSqlError &e, const QString &context) const
 {
-    const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-    const ErrorCode code = classify(e.nativeErrorCode().toInt(), text);
+    fail(e.nativeErrorCode().toInt(), e.databaseText().isEmpty() ? e.text() : e.databaseText(), context);
+}
+
+void Database::fail(int sqliteCode, const QString &text, const QString &context) const
+{
+    const ErrorCode code = classify(sqliteCode, text);
     DbError error(code, describe(code, text, m_path));
     error.setStatement(context);
     refusedColumn(error, text);
@@ -716,6 +703,15 @@ Database::Rows Database::select(const Query &q) const
         fail(query.lastError(), translate(q.sql));
     query.finish();
     return out;
+}
+
+Database::Rows Database::selectPrepared(const Query &q, bool names) const
+{
+    sqlite3 *h = handle();
+    if (!m_prepared)
+        m_prepared = std::make_unique<PreparedReads>(this);
+    m_prepared->setConnection(h);
+    return m_prepared->select(q, names);
 }
 
 qint64 Database::forEachRow(const Query &q, const QStringList &fields,

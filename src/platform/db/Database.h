@@ -24,6 +24,30 @@ struct Account {
     QString password;
 };
 
+class Database;
+class PreparedReads;
+
+// What holds the database file besides its connection: statements kept prepared on
+// it, a connection of its own on another thread. The database has it let go before it
+// closes (a backup or restore copies the file then), so that nothing outlives the close.
+class Holder {
+public:
+    explicit Holder(Database &db);
+    virtual ~Holder();
+    Holder(const Holder &) = delete;
+    Holder &operator=(const Holder &) = delete;
+
+    // Returns once nothing is held; called on the thread that made the database.
+    virtual void release() = 0;
+
+protected:
+    Database *database() const { return m_db; } // nullptr once the database is gone
+
+private:
+    friend class Database;
+    Database *m_db;
+};
+
 // One open database file. Text columns compare in Hungarian order with letter case
 // ignored; statements in the older engine's dialect are translated before they run.
 class Database {
@@ -94,6 +118,10 @@ public:
         QList<QVariantList> rows;
     };
     Rows select(const Query &q) const;
+    // The same for a read made again and again with other values (a grid's pages, a
+    // window's caption row): its statement is kept prepared until the database closes.
+    // The SQL must be as SQLite takes it (translate()); field names only when asked.
+    Rows selectPrepared(const Query &q, bool names = false) const;
     // Reads a query's rows front to back without keeping them: the named columns of
     // each row (spelt as the query gives them) go to the callback. Gives the row count.
     qint64 forEachRow(const Query &q, const QStringList &fields,
@@ -102,8 +130,10 @@ public:
     static QString translate(const QString &sql);
     // Throws the layer's error for a failed statement; the statement travels beside its text.
     [[noreturn]] void fail(const class QSqlError &e, const QString &context) const;
+    [[noreturn]] void fail(int sqliteCode, const QString &text, const QString &context) const;
 
 private:
+    friend class Holder;
     Database(QString path, QString connectionName);
     static std::unique_ptr<Database> connect(const QString &path);
     void useRollbackJournal();
@@ -113,6 +143,8 @@ private:
 
     QString m_path;
     QString m_connection;
+    QList<Holder *> m_holders;
+    mutable std::unique_ptr<PreparedReads> m_prepared;
     quint64 m_generation;
 };
 

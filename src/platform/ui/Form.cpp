@@ -116,6 +116,27 @@ QWidget *control(QWidget *window, const QString &name)
     return window->findChild<QWidget *>(name);
 }
 
+namespace {
+// As findChild() looks: a parent's own children first, then each child's in turn.
+void collectControls(QObject *parent, QHash<QString, QWidget *> &out)
+{
+    const QObjectList &children = parent->children();
+    for (QObject *c : children)
+        if (auto *w = qobject_cast<QWidget *>(c); w && !w->objectName().isEmpty() && !out.contains(w->objectName()))
+            out.insert(w->objectName(), w);
+    for (QObject *c : children)
+        collectControls(c, out);
+}
+} // namespace
+
+QHash<QString, QWidget *> controls(QWidget *window)
+{
+    QHash<QString, QWidget *> out;
+    if (window)
+        collectControls(window, out);
+    return out;
+}
+
 bool setControlText(QWidget *c, const QString &text)
 {
     if (auto *b = qobject_cast<QAbstractButton *>(c))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+
 #include <QColor>
 #include <QDialog>
 #include <QWidget>
@@ -74,6 +76,9 @@ private:
 
 // Finds a window's control by its name; nothing when it has none.
 QWidget *control(QWidget *window, const QString &name);
+// Every named control of a window, each name giving what control() gives: for a window
+// that looks up many names at once.
+QHash<QString, QWidget *> controls(QWidget *window);
 // Sets a label box's text or a button's caption; false when the control takes neither.
 bool setControlText(QWidget *control, const QString &text);
 QString controlText(const QWidget *control);

@@ -171,6 +171,24 @@ void Frame::finish(int exitCode)
     QCoreApplication::exit(exitCode);
 }
 
+// The windows closed before one refused did not bring the main menu back (the frame was
+// closing); with none of the windows left that stand in its place, it comes back.
+void Frame::keepMenuReachable(QWidget *refused)
+{
+    if (!m_menu || m_menu->parentWidget()->isVisible())
+        return;
+    for (const QPointer<QWidget> &w : std::as_const(m_windows)) {
+        QWidget *sub = w ? w->parentWidget() : nullptr;
+        if (sub && sub != refused && sub->isVisible())
+            return;
+    }
+    m_menu->parentWidget()->show();
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(refused))
+        m_area->setActiveSubWindow(sub);
+    else
+        refused->activateWindow();
+}
+
 void Frame::closeEvent(QCloseEvent *e)
 {
     if (m_finished) {
@@ -178,12 +196,22 @@ void Frame::closeEvent(QCloseEvent *e)
         return;
     }
     // The child windows go first, the main menu last; then the question. A window that
-    // refuses to close (a row it cannot write) keeps the frame open as it is, menu and all.
+    // refuses to close (a row it cannot write) keeps the frame open as it is.
     m_closing = true;
     QMdiSubWindow *menu = m_menu ? qobject_cast<QMdiSubWindow *>(m_menu->parentWidget()) : nullptr;
-    for (QMdiSubWindow *w : m_area->subWindowList()) {
-        if (w != menu && !w->close()) {
+    QList<QWidget *> windows;
+    // Windows of their own first (the list editor beside the case window), then the frame's.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && dynamic_cast<ui::FormHooks *>(w))
+            windows << w;
+    for (QMdiSubWindow *w : m_area->subWindowList())
+        if (w != menu)
+            windows << w;
+    for (QPointer<QWidget> w : windows) {
+        // A window that went away through its own way out (the list editor's "Bezár") is closed too.
+        if (w && !w->close() && w && w->isVisible()) {
             m_closing = false;
+            keepMenuReachable(w);
             e->ignore();
             return;
         }

@@ -71,6 +71,8 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    void keepMenuReachable(QWidget *refused);
+
     Program &m_program;
     QMdiArea *m_area;
     QPointer<Alap> m_menu;

@@ -108,6 +108,7 @@ private slots:
     void refusedValueStaysForTheUserToCorrect();
     void escapeTakesBackTheRowsChanges();
     void closingTheFrameStopsAtARowItCannotWrite();
+    void aRefusalAfterTheHubClosedBringsTheMenuBack();
     void aCellOpenedAndLeftUnchangedWritesNothing();
     void readsTheTableAgainAtEachActivation();
     void gridModelPassesTheModelTester();
@@ -322,6 +323,32 @@ void TestFelir::closingTheFrameStopsAtARowItCannotWrite()
     QCOMPARE(s.boxes.shown.last().style, ui::BoxStyle::Quit);
     QVERIFY(s.frame.finished());
     QCOMPARE(s.stored("Alap", "1sz31").toString(), QStringLiteral("rövid"));
+}
+
+// The hub had hidden the menu; the frame's close took the hub, then the caption table
+// refused: the menu is there again, not an empty frame.
+void TestFelir::aRefusalAfterTheHubClosedBringsTheMenuBack()
+{
+    Started s;
+    // A stand-in for the hub: it hides the menu when it opens, and does not bring it back
+    // while the frame is closing.
+    s.frame.registerWindow(QStringLiteral("Keres"), [](core::Program &, core::Frame &) -> QWidget * {
+        auto *hub = new ui::Form(QStringLiteral("Keres"));
+        (new QLineEdit(hub))->setObjectName(QStringLiteral("tipus"));
+        return hub;
+    });
+    s.program().state().aktjog = QString(20, QLatin1Char('1'));
+    s.frame.mainMenu()->press(QStringLiteral("g3"));
+    QVERIFY(!s.frame.mainMenu()->parentWidget()->isVisible());
+    s.frame.showCaptionTable();
+    const QModelIndex at = s.cell("Alap", "1sz31");
+    s.type(at, QString(25, QLatin1Char('x')));
+    s.frame.close();
+    QVERIFY(!s.frame.finished());
+    QVERIFY(!s.closed());
+    const QWidget *hub = s.frame.window(QStringLiteral("Keres"), false);
+    QVERIFY(!hub || !hub->isVisible());
+    QVERIFY(s.frame.mainMenu()->parentWidget()->isVisible());
 }
 
 void TestFelir::aCellOpenedAndLeftUnchangedWritesNothing()

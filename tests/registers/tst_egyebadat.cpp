@@ -173,6 +173,7 @@ private slots:
     void handsBackToTheCaseWindow_data();
     void handsBackToTheCaseWindow();
     void secondPlusReaimsTheOpenEditor();
+    void closingTheFrameClosesTheEditorBeside();
 };
 
 void TestEgyebadat::menuOpensTheEditorInItsMode_data()
@@ -599,6 +600,22 @@ void TestEgyebadat::secondPlusReaimsTheOpenEditor()
     o.frame.open("Egyebadat", "31");
     QVERIFY(o.beside());
     QCOMPARE(o.beside()->hivo(), QStringLiteral("31"));
+}
+
+// The editor beside the case window is no window of the frame's area, but the frame's
+// close takes it too before it asks to quit.
+void TestEgyebadat::closingTheFrameClosesTheEditorBeside()
+{
+    Office o;
+    o.openCaseWindow();
+    o.frame.open("Egyebadat", "21");
+    QVERIFY(o.beside() && o.beside()->isVisible());
+    o.boxes.answers << ui::Answer::Yes;
+    o.frame.close();
+    QCOMPARE(o.boxes.shown.size(), 1);
+    QCOMPARE(o.boxes.shown.last().style, ui::BoxStyle::Quit);
+    QVERIFY(o.frame.finished());
+    QVERIFY(!o.beside() || !o.beside()->isVisible());
 }
 
 QTEST_MAIN(TestEgyebadat)

@@ -3,11 +3,11 @@
 // the restored file, the open again), and a plain cp of the same file on the same disk
 // beside it, and prints the ratio.
 #include "BackupRestore.h"
+#include "BenchSupport.h"
 #include "Captions.h"
 #include "DatabaseCopy.h"
 #include "DatabaseOpen.h"
 #include "FileOps.h"
-#include "FillOffice.h"
 #include "Frame.h"
 #include "TestOffice.h"
 
@@ -19,29 +19,13 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
-#include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 namespace {
 
 constexpr int kClients = 200000;
 constexpr int kCases = 500000;
 constexpr int kRuns = 5;
-
-double medianMs(const std::function<void()> &run)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < kRuns; ++i) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        ms.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
 
 void run(const QString &program, const QStringList &arguments)
 {
@@ -80,44 +64,37 @@ int main(int argc, char *argv[])
     QElapsedTimer fill;
     fill.start();
     test::TestOffice office;
-    {
-        auto d = office.openDirect();
-        tools::fillOffice(*d, kClients, kCases);
-        d->execute(db::Query("UPDATE parameterek SET kelllogon = 0"));
-    }
+    bench::fillOffice(office, kClients, kCases);
     const QString database = office.databasePath();
     std::printf("bench_backup: %d clients, %d cases generated in %.1f s; the database file is %.0f MB\n", kClients,
                 kCases, fill.elapsed() / 1000.0, QFileInfo(database).size() / 1e6);
 
     core::Frame frame(office.program());
-    frame.resize(1280, 900);
-    frame.show();
-    if (!frame.showMainMenu())
-        qFatal("the main menu did not start");
+    bench::startFrame(frame);
 
     QDir().mkpath(office.path(QStringLiteral("backups")));
     const QString plain = office.path(QStringLiteral("backups/plain.bck"));
     const QString backup = office.path(QStringLiteral("backups/office.bck"));
-    const double cpMs = medianMs([&] {
+    const double cpMs = bench::medianMs(kRuns, [&] {
         QFile::remove(plain);
         run(QStringLiteral("cp"), {database, plain});
     });
-    const double cpSyncMs = medianMs([&] {
+    const double cpSyncMs = bench::medianMs(kRuns, [&] {
         QFile::remove(plain);
         run(QStringLiteral("cp"), {database, plain});
         run(QStringLiteral("sync"), {plain});
     });
-    const double copyMs = medianMs([&] { db::copyDatabase(database, plain); });
+    const double copyMs = bench::medianMs(kRuns, [&] { db::copyDatabase(database, plain); });
     // The parts of the two operations that a plain copy does not have.
-    const double openMs = medianMs([&] { core::adatmegnyit(office.program()); });
-    const double checkMs = medianMs([&] {
+    const double openMs = bench::medianMs(kRuns, [&] { core::adatmegnyit(office.program()); });
+    const double checkMs = bench::medianMs(kRuns, [&] {
         core::prepareRestore(office.program(), plain);
         db::files::removeDatabaseFiles(database + QStringLiteral(".restore"));
     });
     const QString backupOK = core::uzenet(office.program(), QStringLiteral("backupOK"));
     const QString restoreOK = core::uzenet(office.program(), QStringLiteral("RestoreOK"));
-    const double backupMs = medianMs([&] { throughTheWindow(office, frame, "g12", "fBackup", backup, backupOK); });
-    const double restoreMs = medianMs([&] { throughTheWindow(office, frame, "g13", "fRestore", backup, restoreOK); });
+    const double backupMs = bench::medianMs(kRuns, [&] { throughTheWindow(office, frame, "g12", "fBackup", backup, backupOK); });
+    const double restoreMs = bench::medianMs(kRuns, [&] { throughTheWindow(office, frame, "g13", "fRestore", backup, restoreOK); });
 
     std::printf("%-40s %8.0f ms\n", "plain cp", cpMs);
     report("plain cp, then sync of the copy", cpSyncMs, cpMs);

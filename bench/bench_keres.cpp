@@ -5,13 +5,12 @@
 // end to end and the prefix searches, with the same query run on the same file straight
 // through SQLite beside each, and the resident high-water mark of a process that shows
 // the whole case list against one that shows an empty list.
+#include "BenchSupport.h"
 #include "CasesWindows.h"
-#include "FillOffice.h"
 #include "Frame.h"
 #include "Keres.h"
 #include "QueryModel.h"
 #include "TestOffice.h"
-#include "kalvora_sqlite.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -45,26 +44,13 @@ const Size kSizes[] = {{"a tenth", 20000, 50000}, {"full", 200000, 500000}};
 // The median of a few runs; the first run alone where asked.
 double medianMs(const std::function<void()> &run, double *firstMs = nullptr, int runs = kRuns)
 {
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        ms.push_back(t.nsecsElapsed() / 1e6);
-    }
+    const std::vector<double> ms = bench::timesMs(runs, run);
     if (firstMs)
         *firstMs = ms.front();
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+    return bench::median(ms);
 }
 
-double elapsedMs(const std::function<void()> &run)
-{
-    QElapsedTimer t;
-    t.start();
-    run();
-    return t.nsecsElapsed() / 1e6;
-}
+using bench::elapsedMs;
 
 // The rows a user sees from a row on: every shown column of a screen.
 void readScreen(QTableView *grid, int from = 0)
@@ -81,12 +67,7 @@ void readScreen(QTableView *grid, int from = 0)
 // own, with the same collation and val().
 class Straight {
 public:
-    explicit Straight(const QString &path)
-    {
-        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
-            kalvora_sqlite_register(m_db) != SQLITE_OK)
-            qFatal("cannot open %s: %s", qPrintable(path), sqlite3_errmsg(m_db));
-    }
+    explicit Straight(const QString &path) : m_db(bench::openStraight(path, SQLITE_OPEN_READONLY)) {}
     ~Straight() { sqlite3_close(m_db); }
     void letGo() { sqlite3_db_release_memory(m_db); }
     Straight(const Straight &) = delete;
@@ -214,20 +195,13 @@ void measure(const Size &size)
     QElapsedTimer fill;
     fill.start();
     test::TestOffice office;
-    {
-        auto d = office.openDirect();
-        tools::fillOffice(*d, size.clients, size.cases);
-        d->execute(db::Query("UPDATE parameterek SET kelllogon = 0"));
-    }
+    bench::fillOffice(office, size.clients, size.cases);
     std::printf("\nbench_keres, %s: %d clients, %d cases generated in %.1f s\n", size.name, size.clients, size.cases,
                 fill.elapsed() / 1000.0);
 
     core::Frame frame(office.program());
     cases::registerWindows(frame);
-    frame.resize(1280, 900);
-    frame.show();
-    if (!frame.showMainMenu())
-        qFatal("the main menu did not start");
+    bench::startFrame(frame);
     Straight straight(office.databasePath());
 
     for (int mode : {1, 2}) {
@@ -444,10 +418,7 @@ int memoryRun(const QString &programFolder)
     }
     core::Frame frame(empty ? empty->program() : *program);
     cases::registerWindows(frame);
-    frame.resize(1280, 900);
-    frame.show();
-    if (!frame.showMainMenu())
-        qFatal("the main menu did not start");
+    bench::startFrame(frame);
     QCoreApplication::processEvents();
     resetPeakResident();
     cases::Keres *hub = openHub(frame, 2);

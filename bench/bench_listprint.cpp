@@ -3,12 +3,11 @@
 // the time to the end of the layout, and the peak memory, beside the same query read to
 // its end straight through SQLite.
 #include "Alap.h"
+#include "BenchSupport.h"
 #include "CasesWindows.h"
-#include "FillOffice.h"
 #include "Frame.h"
 #include "Keres.h"
 #include "TestOffice.h"
-#include "kalvora_sqlite.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -37,10 +36,7 @@ public:
 // The list query stepped to its end, its four printed columns read as text.
 double straightMs(const QString &path, const db::Query &q, qint64 *rows)
 {
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
-        kalvora_sqlite_register(db) != SQLITE_OK)
-        qFatal("cannot open %s", qPrintable(path));
+    sqlite3 *db = bench::openStraight(path, SQLITE_OPEN_READONLY);
     QElapsedTimer t;
     t.start();
     sqlite3_stmt *s = nullptr;
@@ -76,17 +72,12 @@ int main(int argc, char *argv[])
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
 
     test::TestOffice office;
-    {
-        auto d = office.openDirect();
-        tools::fillOffice(*d, kClients, kCases);
-        d->execute(db::Query("UPDATE parameterek SET kelllogon = 0"));
-    }
+    bench::fillOffice(office, kClients, kCases);
     TimedPrinters printers;
     office.program().services().printers = &printers;
     core::Frame frame(office.program());
     cases::registerWindows(frame);
-    frame.resize(1280, 900);
-    test::startMainMenu(frame);
+    bench::startFrame(frame);
     frame.mainMenu()->press(QStringLiteral("g4"));
     auto *hub = frame.window<cases::Keres>(QStringLiteral("Keres"), false);
     const long before = peakMegabytes();

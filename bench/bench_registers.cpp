@@ -7,6 +7,7 @@
 // - the partners register on an office of 50 000 partners: the main menu's button to the
 //   first screen of its grid, the window new each time.
 #include "Alap.h"
+#include "BenchSupport.h"
 #include "Egyebadat.h"
 #include "FillOffice.h"
 #include "Frame.h"
@@ -14,7 +15,6 @@
 #include "Partnerek.h"
 #include "RegistersWindows.h"
 #include "TestOffice.h"
-#include "kalvora_sqlite.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -37,16 +37,7 @@ constexpr int kScreenRows = 30; // rows the register's grid shows at once
 // The median of the runs; setup runs before each and is not timed.
 double median(const std::function<void()> &setup, const std::function<void()> &run)
 {
-    std::vector<double> ms;
-    for (int i = 0; i < kRuns; ++i) {
-        setup();
-        QElapsedTimer t;
-        t.start();
-        run();
-        ms.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+    return bench::medianMs(kRuns, run, setup);
 }
 
 // One connection of its own, with the collation and val() the office's rules use.
@@ -54,8 +45,7 @@ class Raw {
 public:
     explicit Raw(const QString &path)
     {
-        if (sqlite3_open(path.toUtf8().constData(), &m_db) != SQLITE_OK || kalvora_sqlite_register(m_db) != SQLITE_OK)
-            qFatal("cannot open %s", qPrintable(path));
+        m_db = bench::openStraight(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         sqlite3_busy_timeout(m_db, 5000);
     }
     ~Raw() { sqlite3_close(m_db); }

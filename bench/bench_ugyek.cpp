@@ -2,15 +2,14 @@
 // case from the hub, the window's activation with its five lists, the type-ahead in the
 // client box, a save and the duplicate test of a new case; beside each, the same work
 // done straight through SQLite on the same file, and the ratio.
+#include "BenchSupport.h"
 #include "CasesWindows.h"
 #include "ClientNames.h"
-#include "FillOffice.h"
 #include "Frame.h"
 #include "Keres.h"
 #include "LockableComboBox.h"
 #include "TestOffice.h"
 #include "Ugyek.h"
-#include "kalvora_sqlite.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -33,28 +32,6 @@ constexpr int kClients = 200000;
 constexpr int kCases = 500000;
 constexpr int kRuns = 7;
 
-double median(std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
-
-double timeMs(const std::function<void()> &run)
-{
-    QElapsedTimer t;
-    t.start();
-    run();
-    return t.nsecsElapsed() / 1e6;
-}
-
-double medianMs(const std::function<void()> &run)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < kRuns; ++i)
-        ms.push_back(timeMs(run));
-    return median(ms);
-}
-
 // Resident memory of the process, in bytes.
 qint64 residentBytes()
 {
@@ -68,12 +45,7 @@ qint64 residentBytes()
 // The same work on a connection of its own, with the same collation and val().
 class Straight {
 public:
-    explicit Straight(const QString &path)
-    {
-        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-            kalvora_sqlite_register(m_db) != SQLITE_OK)
-            qFatal("cannot open %s: %s", qPrintable(path), sqlite3_errmsg(m_db));
-    }
+    explicit Straight(const QString &path) : m_db(bench::openStraight(path, SQLITE_OPEN_READWRITE)) {}
     ~Straight() { sqlite3_close(m_db); }
     Straight(const Straight &) = delete;
     Straight &operator=(const Straight &) = delete;
@@ -124,10 +96,9 @@ int main(int argc, char *argv[])
     QElapsedTimer fill;
     fill.start();
     test::TestOffice office;
+    bench::fillOffice(office, kClients, kCases);
     {
         auto d = office.openDirect();
-        tools::fillOffice(*d, kClients, kCases);
-        d->execute(db::Query("UPDATE parameterek SET kelllogon = 0"));
         for (const char *t : {"Polgári peres", "Büntető", "Munkaügyi", "Családjogi", "Ingatlan"})
             d->execute(db::Query("INSERT INTO tipusok (tipus) VALUES (?)", {QString::fromUtf8(t)}));
         for (const char *u : {"Dr. Kovács Péter", "Dr. Szabó Éva", "Dr. Tóth Gábor"})
@@ -139,10 +110,7 @@ int main(int argc, char *argv[])
 
     core::Frame frame(office.program());
     cases::registerWindows(frame);
-    frame.resize(1280, 900);
-    frame.show();
-    if (!frame.showMainMenu())
-        qFatal("the main menu did not start");
+    bench::startFrame(frame);
     Straight straight(office.databasePath());
 
     frame.mainMenu()->press(QStringLiteral("g4"));
@@ -161,10 +129,10 @@ int main(int argc, char *argv[])
 
     // The first opening: the window is made and reads every client for its list.
     const qint64 before = residentBytes();
-    const double firstOpen = timeMs([&] { open(QString::fromLatin1(middle)); });
+    const double firstOpen = bench::elapsedMs([&] { open(QString::fromLatin1(middle)); });
     const qint64 grown = residentBytes() - before;
     auto *names = frame.findChild<cases::ClientNames *>(QStringLiteral("ugyfelnevlista"));
-    report("first opening of a case (reads the 200 000 clients)", firstOpen, timeMs([&] {
+    report("first opening of a case (reads the 200 000 clients)", firstOpen, bench::elapsedMs([&] {
                straight.run(kCaseLookup, {middle});
                straight.run(kClientList);
            }));
@@ -191,9 +159,9 @@ int main(int argc, char *argv[])
         std::vector<double> ms;
         for (int i = 0; i < kRuns; ++i) {
             frame.area()->setActiveSubWindow(hubSub);
-            ms.push_back(timeMs([&] { open(QString::fromLatin1(o.number)); }));
+            ms.push_back(bench::elapsedMs([&] { open(QString::fromLatin1(o.number)); }));
         }
-        report(o.what, median(ms), medianMs([&] { straight.run(kCaseLookup, {o.number}); }));
+        report(o.what, bench::median(ms), bench::medianMs(kRuns, [&] { straight.run(kCaseLookup, {o.number}); }));
     }
     // Closed with "Bezár" and opened again: a new window, the list kept by the frame.
     {
@@ -203,10 +171,10 @@ int main(int argc, char *argv[])
                 frame.window(QStringLiteral("Ugyek"), false)->findChild<QPushButton *>(QStringLiteral("g7")),
                 Qt::LeftButton);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            ms.push_back(timeMs([&] { open(QString::fromLatin1(middle)); }));
+            ms.push_back(bench::elapsedMs([&] { open(QString::fromLatin1(middle)); }));
         }
-        report("opening after \"Bezár\" (a new window)", median(ms),
-               medianMs([&] { straight.run(kCaseLookup, {middle}); }));
+        report("opening after \"Bezár\" (a new window)", bench::median(ms),
+               bench::medianMs(kRuns, [&] { straight.run(kCaseLookup, {middle}); }));
     }
 
     // Activation: the five lists are refilled, each keeping its text.
@@ -214,14 +182,14 @@ int main(int argc, char *argv[])
     auto *caseSub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
     auto activate = [&] {
         frame.area()->setActiveSubWindow(hubSub);
-        return timeMs([&] { frame.area()->setActiveSubWindow(caseSub); });
+        return bench::elapsedMs([&] { frame.area()->setActiveSubWindow(caseSub); });
     };
-    const double straightList = medianMs([&] { straight.run(kClientList); });
+    const double straightList = bench::medianMs(kRuns, [&] { straight.run(kClientList); });
     {
         std::vector<double> ms;
         for (int i = 0; i < kRuns; ++i)
             ms.push_back(activate());
-        report("activation, nothing changed since", median(ms), straightList);
+        report("activation, nothing changed since", bench::median(ms), straightList);
     }
     {
         std::vector<double> firstMs, secondMs;
@@ -230,17 +198,17 @@ int main(int argc, char *argv[])
             firstMs.push_back(activate());
             secondMs.push_back(activate());
         }
-        report("activation after another workstation wrote", median(firstMs), straightList);
-        report("activation again", median(secondMs), straightList);
+        report("activation after another workstation wrote", bench::median(firstMs), straightList);
+        report("activation again", bench::median(secondMs), straightList);
     }
 
     {
         std::vector<double> ms;
         for (int i = 0; i < kRuns; ++i) {
             cases::ClientNames alone;
-            ms.push_back(timeMs([&] { alone.fill(*office.program().database()); }));
+            ms.push_back(bench::elapsedMs([&] { alone.fill(*office.program().database()); }));
         }
-        report("the client list read alone", median(ms), straightList);
+        report("the client list read alone", bench::median(ms), straightList);
     }
 
     // Type-ahead in the client box of a new case: each key finds the first name that
@@ -258,9 +226,9 @@ int main(int argc, char *argv[])
                         {"type-ahead \"Kovq\", no name: the whole list", "Kovq", QLatin1Char('q')}};
     for (const Key &k : keys) {
         const double ms =
-            timeMs([&] { QTest::sendKeyEvent(QTest::Click, client, Qt::Key_unknown, QString(k.key), Qt::NoModifier); });
+            bench::elapsedMs([&] { QTest::sendKeyEvent(QTest::Click, client, Qt::Key_unknown, QString(k.key), Qt::NoModifier); });
         const QByteArray prefix = k.prefix;
-        report(k.what, ms, medianMs([&] {
+        report(k.what, ms, bench::medianMs(kRuns, [&] {
                    straight.run("SELECT ukod FROM ugyfelek WHERE substr(unev1, 1, length(?1)) = ?1 COLLATE HU "
                                 "ORDER BY unev1 LIMIT 1",
                                 {prefix});
@@ -280,11 +248,11 @@ int main(int argc, char *argv[])
         for (int i = 0; i < kRuns; ++i) {
             press("g4");
             remark->setPlainText(QStringLiteral("Határidő %1").arg(i));
-            ms.push_back(timeMs([&] { press("g5"); }));
+            ms.push_back(bench::elapsedMs([&] { press("g5"); }));
         }
         if (!office.boxes.shown.isEmpty() && office.boxes.shown.last().style == ui::BoxStyle::PlatformError)
             qFatal("the save failed: %s", qPrintable(office.boxes.shown.last().text));
-        report("save of a changed case", median(ms), medianMs([&] {
+        report("save of a changed case", bench::median(ms), bench::medianMs(kRuns, [&] {
                    straight.run("UPDATE ugyek SET megjegyzes = ? WHERE ugyszam = ?", {"x", middle});
                }));
     }
@@ -298,13 +266,13 @@ int main(int argc, char *argv[])
             w->findChild<core::LockableComboBox *>(QStringLiteral("ugyved"))
                 ->setEditText(QStringLiteral("Dr. Tóth Gábor"));
             office.boxes.shown.clear();
-            ms.push_back(timeMs([&] { press("g5"); }));
+            ms.push_back(bench::elapsedMs([&] { press("g5"); }));
             if (office.boxes.shown.size() != 1)
                 qFatal("the duplicate test did not answer");
             office.boxes.answers << ui::Answer::Yes;
         }
-        report("duplicate test of a new case", median(ms),
-               medianMs([&] { straight.run("SELECT 1 FROM ugyek WHERE ugyszam = ?", {middle}); }));
+        report("duplicate test of a new case", bench::median(ms),
+               bench::medianMs(kRuns, [&] { straight.run("SELECT 1 FROM ugyek WHERE ugyszam = ?", {middle}); }));
     }
     frame.finish(0);
     return 0;

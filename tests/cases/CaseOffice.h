@@ -25,16 +25,10 @@ struct CaseOffice : ClientOffice {
 
     void addCase(const QString &ugyszam, qint64 ugyfelkod, const QVariantMap &more = {})
     {
-        QStringList columns{QStringLiteral("ugyszam"), QStringLiteral("ugyfelkod")};
-        QStringList marks{QStringLiteral("?"), QStringLiteral("?")};
-        QVariantList values{ugyszam, ugyfelkod};
-        for (auto it = more.cbegin(); it != more.cend(); ++it) {
-            columns << it.key();
-            marks << QStringLiteral("?");
-            values << it.value();
-        }
-        db().execute(db::Query(
-            QStringLiteral("INSERT INTO ugyek (%1) VALUES (%2)").arg(columns.join(','), marks.join(',')), values));
+        QVariantMap columns = more;
+        columns.insert(QStringLiteral("ugyszam"), ugyszam);
+        columns.insert(QStringLiteral("ugyfelkod"), ugyfelkod);
+        test::addRow(db(), QStringLiteral("ugyek"), columns);
     }
     void addSubNumber(const QString &fougyszam, const QString &alugyszam)
     {
@@ -44,12 +38,7 @@ struct CaseOffice : ClientOffice {
     // The stored case; empty when there is none.
     QVariantMap caseRow(const QString &ugyszam)
     {
-        const db::Database::Rows r = db().select(db::Query("SELECT * FROM ugyek WHERE ugyszam = ?", {ugyszam}));
-        QVariantMap out;
-        if (!r.rows.isEmpty())
-            for (int i = 0; i < r.fields.size(); ++i)
-                out.insert(r.fields[i], r.rows.first().value(i));
-        return out;
+        return test::storedRow(db(), QStringLiteral("ugyek"), QStringLiteral("ugyszam"), ugyszam);
     }
     int count(const char *sql) { return db().select(db::Query(sql)).rows.first().value(0).toInt(); }
     int caseCount() { return count("SELECT count(*) FROM ugyek"); }
@@ -84,13 +73,7 @@ struct CaseOffice : ClientOffice {
         return w;
     }
 
-    template <class T = QLineEdit> T *c(const char *name)
-    {
-        T *b = cw() ? cw()->findChild<T *>(QString::fromLatin1(name)) : nullptr;
-        if (!b)
-            qFatal("no control %s", name);
-        return b;
-    }
+    template <class T = QLineEdit> T *c(const char *name) { return test::child<T>(cw(), name); }
     core::LockableComboBox *combo(const char *name) { return c<core::LockableComboBox>(name); }
     QTabWidget *tabs() { return c<QTabWidget>("SSTab1"); }
     QString text(const char *name) { return cases::boxText(c<QWidget>(name)); }

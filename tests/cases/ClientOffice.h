@@ -54,13 +54,7 @@ struct ClientOffice : StartedOffice {
         return w;
     }
 
-    template <class T = QLineEdit> T *box(const char *name)
-    {
-        T *b = window() ? window()->findChild<T *>(QString::fromLatin1(name)) : nullptr;
-        if (!b)
-            qFatal("no control %s", name);
-        return b;
-    }
+    template <class T = QLineEdit> T *box(const char *name) { return test::child<T>(window(), name); }
     core::LockableComboBox *orszag() { return box<core::LockableComboBox>("orszag"); }
     QListWidget *helylista() { return box<QListWidget>("helylista1"); }
     QPushButton *button(const char *name) { return box<QPushButton>(name); }

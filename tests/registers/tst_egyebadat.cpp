@@ -4,7 +4,7 @@
 #include "Egyebadat.h"
 #include "Frame.h"
 #include "RegistersWindows.h"
-#include "TestOffice.h"
+#include "StartedOffice.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -79,13 +79,7 @@ struct Office : test::TestOffice {
 struct Editor {
     registers::Egyebadat &w;
 
-    template <class T = QWidget> T *c(const char *name)
-    {
-        T *x = w.findChild<T *>(QString::fromLatin1(name));
-        if (!x)
-            qFatal("no control %s", name);
-        return x;
-    }
+    template <class T = QWidget> T *c(const char *name) { return test::child<T>(&w, name); }
     QListWidget *list() { return c<QListWidget>("adatlst"); }
     QLineEdit *ujadat() { return c<QLineEdit>("ujadat"); }
     QString ujadatom() { return c<QLineEdit>("ujadatom")->text(); }
@@ -110,11 +104,7 @@ struct Editor {
         ujadat()->setFocus(Qt::MouseFocusReason);
         ujadat()->selectAll();
         QTest::keyClick(ujadat(), Qt::Key_Backspace);
-        for (int i = 0; i < text.size(); ++i) {
-            const int n = text[i].isHighSurrogate() ? 2 : 1;
-            QTest::sendKeyEvent(QTest::Click, ujadat(), Qt::Key_unknown, text.mid(i, n), Qt::NoModifier);
-            i += n - 1;
-        }
+        test::typeKeys(ujadat(), text);
     }
     // "E" enabled, "d" disabled, for g1 (add), g2 (delete), g4 (modify), g5 (save).
     QString buttons()

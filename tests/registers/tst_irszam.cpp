@@ -5,7 +5,7 @@
 #include "Irszam.h"
 #include "QueryModel.h"
 #include "RegistersWindows.h"
-#include "TestOffice.h"
+#include "StartedOffice.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -21,21 +21,11 @@ namespace {
 const QString kAll = QString(20, QLatin1Char('1'));
 const QString kQuoted = QStringLiteral("Côte d'Ivoire");
 
-struct Office : test::TestOffice {
-    core::Frame frame{program()};
-
+struct Office : test::StartedOffice {
     Office()
     {
         registers::registerWindows(frame);
-        test::startMainMenu(frame);
         program().state().aktjog = kAll;
-    }
-    db::Database &db() { return *program().database(); }
-    QString message(const char *key) { return core::uzenet(program(), QString::fromLatin1(key)); }
-    void addCountries(const QStringList &names)
-    {
-        for (const QString &n : names)
-            db().execute(db::Query("INSERT INTO orszagok (orszagnev) VALUES (?)", {n}));
     }
     qint64 addCode(const QString &orszag, const QString &irsz, const QString &hely)
     {
@@ -61,13 +51,7 @@ struct Window {
         if (!test::makeActive(w))
             qFatal("the postal-code register did not become active");
     }
-    template <class T = QWidget> T *c(const char *name)
-    {
-        T *x = w.findChild<T *>(QString::fromLatin1(name));
-        if (!x)
-            qFatal("no control %s", name);
-        return x;
-    }
+    template <class T = QWidget> T *c(const char *name) { return test::child<T>(&w, name); }
     QLineEdit *box(const char *name) { return c<QLineEdit>(name); }
     QListWidget *countries() { return c<QListWidget>("orszlst"); }
     QTableView *grid() { return c<QTableView>("DataGrid2"); }
@@ -106,11 +90,7 @@ struct Window {
         e->setFocus(Qt::MouseFocusReason);
         e->selectAll();
         QTest::keyClick(e, Qt::Key_Backspace);
-        for (int i = 0; i < text.size(); ++i) {
-            const int n = text[i].isHighSurrogate() ? 2 : 1;
-            QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, text.mid(i, n), Qt::NoModifier);
-            i += n - 1;
-        }
+        test::typeKeys(e, text);
     }
     // "E" enabled, "d" disabled, for Új, Módosít, Ment, Töröl.
     QString buttons()

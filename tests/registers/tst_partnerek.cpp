@@ -51,13 +51,7 @@ struct Office : test::StartedOffice {
     }
     bool menuShown() { return frame.mainMenu() && frame.mainMenu()->parentWidget()->isVisible(); }
 
-    template <class T = QLineEdit> T *box(const char *name)
-    {
-        T *b = window() ? window()->findChild<T *>(QString::fromLatin1(name)) : nullptr;
-        if (!b)
-            qFatal("no control %s", name);
-        return b;
-    }
+    template <class T = QLineEdit> T *box(const char *name) { return test::child<T>(window(), name); }
     core::LockableComboBox *orszag() { return box<core::LockableComboBox>("orszag"); }
     QTableView *grid() { return box<QTableView>("DataGrid2"); }
     db::QueryModel *model() { return qobject_cast<db::QueryModel *>(grid()->model()); }

@@ -4,7 +4,18 @@
 #include "Frame.h"
 #include "TestOffice.h"
 
+#include <QWidget>
+
 namespace test {
+
+// A control of a window by its name; a test that cannot find it ends at once.
+template <class T = QWidget> T *child(const QWidget *window, const char *name)
+{
+    T *c = window ? window->findChild<T *>(QString::fromLatin1(name)) : nullptr;
+    if (!c)
+        qFatal("no control %s", name);
+    return c;
+}
 
 // A started program over a temporary office: its frame shown and active, the main menu in it.
 struct StartedOffice : TestOffice {

@@ -304,9 +304,7 @@ void Ugyek::ment()
     if (!core::granted(m_program, mode == 1 ? 8 : 10))
         return;
     try {
-        db::Database *d = m_program.database();
-        if (!d)
-            throw db::DbError(db::ErrorCode::General, QStringLiteral("The database is not open."));
+        db::Database *d = &m_program.openDatabase();
         const QMap<QString, QVariant> values = columnValues();
         if (mode == 1) {
             if (caseExists(*d, m_ugyszam->text())) {
@@ -385,9 +383,7 @@ void Ugyek::torol()
     if (m_shown.isEmpty())
         return;
     try {
-        db::Database *d = m_program.database();
-        if (!d)
-            throw db::DbError(db::ErrorCode::General, QStringLiteral("The database is not open."));
+        db::Database *d = &m_program.openDatabase();
         deleteCase(*d);
     } catch (const db::DbError &e) {
         fail(QStringLiteral("g6"), e);

@@ -72,9 +72,7 @@ void Ugyek::listatolt()
     for (core::LockableComboBox *box : others)
         refillKeepingText(box, {});
     try {
-        db::Database *d = m_program.database();
-        if (!d)
-            throw db::DbError(db::ErrorCode::General, QStringLiteral("The database is not open."));
+        db::Database *d = &m_program.openDatabase();
         try {
             m_writingClient = true;
             m_clients->fill(*d);

@@ -109,9 +109,7 @@ void Ugyek::addSubNumber()
     if (!core::granted(m_program, m_hivo->text() == QLatin1String("1") ? 8 : 10))
         return;
     try {
-        db::Database *d = m_program.database();
-        if (!d)
-            throw db::DbError(db::ErrorCode::General, QStringLiteral("The database is not open."));
+        db::Database *d = &m_program.openDatabase();
         d->execute(db::Query(
             QStringLiteral("INSERT INTO alszamok (fougyszam, alugyszam, aldatum, almegjegyz) VALUES (?, ?, ?, ?)"),
             {m_ugyszam->text(), m_alszam->text(), m_aldatum->text(), m_almegjegyz->text()}));

@@ -135,9 +135,7 @@ void Ugyfelek::activate()
 
 db::Recordset Ugyfelek::clientRow(const QString &ukod)
 {
-    db::Database *d = m_program.database();
-    if (!d)
-        throw db::DbError(db::ErrorCode::General, QStringLiteral("The database is not open."));
+    db::Database *d = &m_program.openDatabase();
     bool ok = false;
     const qint64 key = ukod.trimmed().toLongLong(&ok);
     if (!ok)
@@ -262,9 +260,7 @@ void Ugyfelek::ment()
 {
     const QString mode = hivo();
     try {
-        db::Database *d = m_program.database();
-        if (!d)
-            throw db::DbError(db::ErrorCode::General, QStringLiteral("The database is not open."));
+        db::Database *d = &m_program.openDatabase();
         if (mode == QLatin1String("1") || mode == QLatin1String("3")) {
             db::Recordset ujugyfrst = d->openTable(QStringLiteral("ugyfelek"));
             ujugyfrst.addNew();
@@ -332,9 +328,7 @@ void Ugyfelek::torol()
     if (m_program.boxes().show(ui::BoxStyle::Confirmation, core::uzenet(m_program, QStringLiteral("torol"))) != ui::Answer::Yes)
         return;
     try {
-        db::Database *d = m_program.database();
-        if (!d)
-            throw db::DbError(db::ErrorCode::General, QStringLiteral("The database is not open."));
+        db::Database *d = &m_program.openDatabase();
         bool ok = false;
         const qint64 key = m_ukod->text().trimmed().toLongLong(&ok);
         if (ok) {

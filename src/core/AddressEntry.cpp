@@ -87,9 +87,7 @@ void AddressEntry::postalCodeLeft()
     }
     QStringList places;
     try {
-        db::Database *d = m_program.database();
-        if (!d)
-            throw db::DbError(db::ErrorCode::General, QStringLiteral("The database is not open."));
+        db::Database *d = &m_program.openDatabase();
         // The columns compare as the database compares text: letter case does not matter.
         const db::Database::Rows rows =
             d->select(db::Query(QStringLiteral("SELECT Hely FROM irsz WHERE Orszag = ? AND IRSZ = ?"), {orszag, irsz}));

@@ -2,6 +2,8 @@
 
 #include "UserActions.h"
 
+#include "DbError.h"
+
 #include <QFileInfo>
 #include <QSettings>
 
@@ -18,6 +20,14 @@ Program::~Program()
     m_state.kozosrst.close();
     m_state.adatbazis.reset();
     m_state.folderLock.release();
+}
+
+db::Database &Program::openDatabase()
+{
+    db::Database *d = database();
+    if (!d)
+        throw db::DbError(db::ErrorCode::General, QStringLiteral("The database is not open."));
+    return *d;
 }
 
 QString Program::programFile(const QString &name) const

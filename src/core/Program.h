@@ -68,6 +68,8 @@ public:
     // The open database; none while it is closed. The object lives as long as the program
     // and is re-attached at each reopen, so a pointer kept from it never dangles.
     db::Database *database() { return m_state.adatbazis && m_state.adatbazis->isOpen() ? m_state.adatbazis.get() : nullptr; }
+    // The same, for work that cannot go on without it: while it is closed, a db::DbError.
+    db::Database &openDatabase();
 
     // Read afresh at each database open, so a changed file takes effect there.
     AccountSettings accountSettings() const;

@@ -34,14 +34,6 @@ QString text(const QVariant &v)
     return v.isNull() ? QString() : v.toString();
 }
 
-db::Database &openDatabase(core::Program &program)
-{
-    db::Database *d = program.database();
-    if (!d)
-        throw db::DbError(db::ErrorCode::General, QStringLiteral("The database is not open."));
-    return *d;
-}
-
 } // namespace
 
 Partnerek::Partnerek(core::Program &program, core::Frame &frame)
@@ -86,7 +78,7 @@ bool Partnerek::event(QEvent *e)
 void Partnerek::load()
 {
     try {
-        db::Database &d = openDatabase(m_program);
+        db::Database &d = m_program.openDatabase();
         if (!m_adodc1) {
             m_adodc1 = new db::QueryModel(&d, this);
             m_adodc1->setObjectName(QStringLiteral("Adodc1"));
@@ -161,7 +153,7 @@ void Partnerek::choose(const QModelIndex &index)
     if (pkod.isNull())
         return;
     try {
-        const db::RowSnapshot row = db::RowSnapshot::read(openDatabase(m_program), kTable, kKey, pkod);
+        const db::RowSnapshot row = db::RowSnapshot::read(m_program.openDatabase(), kTable, kKey, pkod);
         if (!row.isEmpty())
             showPartner(row);
     } catch (const db::DbError &e) {
@@ -216,7 +208,7 @@ void Partnerek::ment()
 {
     const QString mode = hivo();
     try {
-        db::Database &d = openDatabase(m_program);
+        db::Database &d = m_program.openDatabase();
         if (mode == QLatin1String("1")) {
             if (m_orszag->currentText().isEmpty())
                 ui::putText(m_orszag->lineEdit(), kMagyarorszag);
@@ -253,7 +245,7 @@ void Partnerek::torol()
     if (m_program.boxes().show(ui::BoxStyle::Confirmation, core::uzenet(m_program, QStringLiteral("torol"))) == ui::Answer::Yes) {
         bool deleted = true;
         try {
-            db::deleteRow(openDatabase(m_program), m_shown);
+            db::deleteRow(m_program.openDatabase(), m_shown);
         } catch (const db::DbError &e) {
             // Gone already: what the user asked for holds. Changed meanwhile: the user sees
             // the other change before deleting it.

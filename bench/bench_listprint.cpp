@@ -3,6 +3,7 @@
 // the time to the end of the layout, and the peak memory, beside the same query read to
 // its end straight through SQLite.
 #include "Alap.h"
+#include "Application.h"
 #include "BenchSupport.h"
 #include "CasesWindows.h"
 #include "Frame.h"
@@ -69,7 +70,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    ui::setUpApplication();
 
     test::TestOffice office;
     bench::fillOffice(office, kClients, kCases);

@@ -2,6 +2,7 @@
 
 #include "Controls.h"
 
+#include "GridLayout.h"
 #include "QueryModel.h"
 #include "Program.h"
 
@@ -96,15 +97,8 @@ void Keres::design()
 
     m_forras = new db::QueryModel(m_program.database(), this);
     m_forras->setObjectName(QStringLiteral("forras"));
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("DataGrid1"));
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid = ui::listGrid(this, QStringLiteral("DataGrid1"));
     m_grid->setAlternatingRowColors(true);
-    m_grid->setWordWrap(false);
-    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
-    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grid->horizontalHeader()->setHighlightSections(false);
     // The window's colour is the list mode's; the grid keeps the usual one around its cells.
     QPalette gp = m_grid->palette();

@@ -4,6 +4,7 @@
 #include "ClientNames.h"
 #include "Controls.h"
 #include "Frame.h"
+#include "GridLayout.h"
 #include "LockableComboBox.h"
 #include "Program.h"
 #include "RecordWindow.h"
@@ -296,15 +297,8 @@ void Ugyek::designNotes(QWidget *page)
 
 void Ugyek::designSubNumbers(QWidget *page)
 {
-    m_grid = new QTableView(page);
-    m_grid->setObjectName(QStringLiteral("DataGrid2"));
     // The table has no key a row could be written back by: the grid only shows.
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setWordWrap(false);
-    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
-    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid = ui::listGrid(page, QStringLiteral("DataGrid2"));
     ui::placeTwips(m_grid, 120, 120, 10500, 2820);
     for (const char *caption : {"sz30", "sz31", "sz32"})
         pageLabel(page, caption, "Kezdet")->hide();

@@ -1,5 +1,6 @@
 #include "BoxText.h"
 #include "Controls.h"
+#include "GridLayout.h"
 #include "Irszam.h"
 #include "Program.h"
 #include "QueryModel.h"
@@ -50,15 +51,8 @@ void Irszam::design()
 
     m_model = new db::QueryModel(m_program.database(), this);
     m_model->setObjectName(QStringLiteral("Adodc1"));
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("DataGrid2"));
     // Rows change only through the boxes and buttons, where the rights are tested.
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setWordWrap(false);
-    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
-    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid = ui::listGrid(this, QStringLiteral("DataGrid2"));
     m_grid->horizontalHeader()->setHighlightSections(false);
     ui::placeTwips(m_grid, 2520, 720, 5280, 3240);
 

@@ -28,6 +28,19 @@ void applyColumnLayout(QTableView *grid, db::QueryModel *model, const QList<Grid
     }
 }
 
+QTableView *listGrid(QWidget *parent, const QString &name)
+{
+    auto *grid = new QTableView(parent);
+    grid->setObjectName(name);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setWordWrap(false);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    return grid;
+}
+
 void bindGrid(QTableView *grid, db::QueryModel *model)
 {
     grid->setModel(model);

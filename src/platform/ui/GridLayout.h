@@ -24,6 +24,10 @@ struct GridColumn {
 // the visible columns keep the query's order.
 void applyColumnLayout(QTableView *grid, db::QueryModel *model, const QList<GridColumn> &columns, QWidget *window);
 
+// A grid that only shows a list: whole rows are chosen, one at a time, and each row is
+// one line of text high.
+QTableView *listGrid(QWidget *parent, const QString &name);
+
 // Binds a grid to its model; an edited row is written back when the user leaves it.
 void bindGrid(QTableView *grid, db::QueryModel *model);
 

@@ -1,6 +1,7 @@
 #include "Partnerek.h"
 
 #include "Controls.h"
+#include "GridLayout.h"
 #include "LockableComboBox.h"
 #include "RecordWindow.h"
 
@@ -56,12 +57,8 @@ void Partnerek::design()
     title->setAlignment(Qt::AlignCenter);
     ui::placeTwips(title, 0, 120, kWidth, 540);
 
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("DataGrid2"));
     // Changes go through the boxes and buttons, where the rights are tested.
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid = ui::listGrid(this, QStringLiteral("DataGrid2"));
     // One stop in the tab order: Tab leaves the grid for the boxes.
     m_grid->setTabKeyNavigation(false);
     m_grid->verticalHeader()->setDefaultSectionSize(ui::twipsToPixelsY(270, this));

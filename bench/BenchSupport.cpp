@@ -55,6 +55,8 @@ sqlite3 *openStraight(const QString &path, int flags)
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK ||
         kalvora_sqlite_register(db) != SQLITE_OK)
         qFatal("cannot open %s: %s", qPrintable(path), sqlite3_errmsg(db));
+    // It writes as another workstation would: the window's list count holds the file a moment at a time.
+    sqlite3_busy_timeout(db, 5000);
     return db;
 }
 

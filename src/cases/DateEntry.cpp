@@ -100,7 +100,16 @@ bool maskRunsOn(int qtKey)
 
 void dateMask(QLineEdit *box)
 {
-    const QString t = box->text();
+    QString t = box->text();
+    // An empty date is stored as one blank: typed after it, the blank would shift every
+    // place the mask counts, and eight digits would give another date.
+    qsizetype blanks = 0;
+    while (blanks < t.size() && t[blanks] == QLatin1Char(' '))
+        ++blanks;
+    if (blanks > 0 && blanks < t.size()) {
+        t.remove(0, blanks);
+        replaceText(box, t);
+    }
     const qsizetype n = t.size();
     if (n == 0)
         return;

@@ -22,7 +22,8 @@ QDate latestDate();
 bool maskRunsOn(int qtKey);
 // The typing mask: looks at the last character only. After four and after seven
 // characters a point follows a digit; a point or a slash stays only in the fifth and
-// eighth place; any other character that is not a digit is taken back at once.
+// eighth place; any other character that is not a digit is taken back at once. The blank
+// of a stored empty date goes as soon as something is typed beside it.
 void dateMask(QLineEdit *box);
 
 // The date of a text read by its pieces: year from characters 1-4, month from 6-7, day

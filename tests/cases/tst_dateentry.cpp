@@ -82,6 +82,8 @@ private slots:
     void textWithoutADate();
     void whatIsNotChecked_data();
     void whatIsNotChecked();
+    void typingIntoAStoredEmptyDate_data();
+    void typingIntoAStoredEmptyDate();
     void enterThatClosedTheBoxIsNoLeaving();
 };
 
@@ -300,6 +302,37 @@ void TestDateEntry::whatIsNotChecked()
     QVERIFY(QApplication::focusWidget() != o.c(name.constData()));
     QVERIFY2(o.boxes.shown.isEmpty(), qPrintable(o.boxes.texts().join('|')));
     QCOMPARE(o.text(name.constData()), text);
+}
+
+// A case shows its empty dates as the one blank they are stored as. The user clicks into
+// the box and types a date: the blank must not shift the places, or "20250103" would
+// become " 202.50.103" and be taken on leaving as the year 206.
+void TestDateEntry::typingIntoAStoredEmptyDate_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("caretAfterTheBlank");
+    QTest::newRow("closing date, typed after the blank") << "zaras" << true;
+    QTest::newRow("closing date, typed before the blank") << "zaras" << false;
+    QTest::newRow("start date, typed after the blank") << "kezdet" << true;
+}
+
+void TestDateEntry::typingIntoAStoredEmptyDate()
+{
+    QFETCH(QString, box);
+    QFETCH(bool, caretAfterTheBlank);
+    Office o;
+    const QByteArray name = box.toLatin1();
+    QLineEdit *e = o.c(name.constData());
+    ui::putText(e, QStringLiteral(" "));
+    o.focus(e);
+    e->setCursorPosition(caretAfterTheBlank ? 1 : 0);
+    for (const char k : QByteArray("20250103"))
+        QTest::keyClick(e, k);
+    QCOMPARE(e->text(), QStringLiteral("2025.01.03"));
+    ClientOffice::tab();
+    o.settle();
+    QVERIFY2(o.boxes.shown.isEmpty(), qPrintable(o.boxes.texts().join('|')));
+    QCOMPARE(e->text(), QStringLiteral("2025.01.03"));
 }
 
 // The Enter that closes the refusal reaches the box only as a release: it must not leave

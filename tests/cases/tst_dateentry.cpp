@@ -78,6 +78,8 @@ private slots:
     void leavingAGoodDate();
     void laterDateKeepsTheFocus_data();
     void laterDateKeepsTheFocus();
+    void refusedWhileTheWindowIsNotActive_data();
+    void refusedWhileTheWindowIsNotActive();
     void textWithoutADate_data();
     void textWithoutADate();
     void whatIsNotChecked_data();
@@ -220,6 +222,39 @@ void TestDateEntry::laterDateKeepsTheFocus()
     QVERIFY(QApplication::focusWidget() != o.c("kezdet"));
     QVERIFY2(o.boxes.shown.isEmpty(), qPrintable(o.boxes.texts().join('|')));
     QCOMPARE(o.caseCount(), how == Leave::ClickSave || how == Leave::ClickSaveOnTheWindow ? 1 : 0);
+}
+
+void TestDateEntry::refusedWhileTheWindowIsNotActive_data()
+{
+    QTest::addColumn<Leave>("how");
+    QTest::newRow("Tab") << Leave::Tab;
+    QTest::newRow("Shift+Tab") << Leave::Backtab;
+}
+
+// Found with a real message box and no window manager: once the box closed, the frame
+// was no longer the active window, the keys still reached the date box, and a second
+// Shift+Tab went past the check (a click on "Ment" then saved 2099.12.31; the boxes now
+// give the activation back, tst_messageboxes).
+void TestDateEntry::refusedWhileTheWindowIsNotActive()
+{
+    QFETCH(Leave, how);
+    Office o;
+    QLineEdit *kezdet = o.c("kezdet");
+    o.typeDate("kezdet", "20990102");
+    QWidget elsewhere;
+    elsewhere.setFocusPolicy(Qt::StrongFocus);
+    elsewhere.show();
+    QVERIFY(test::makeActive(elsewhere));
+    QCOMPARE(o.frame.focusWidget(), kezdet);
+    if (how == Leave::Tab)
+        QTest::keyClick(kezdet, Qt::Key_Tab);
+    else
+        QTest::keyClick(kezdet, Qt::Key_Backtab, Qt::ShiftModifier);
+    o.settle();
+    QCOMPARE(o.boxes.texts(), QStringList{o.refusal()});
+    QCOMPARE(o.frame.focusWidget(), kezdet);
+    QCOMPARE(o.text("kezdet"), QStringLiteral("2099.01.02"));
+    QCOMPARE(o.caseCount(), 0);
 }
 
 void TestDateEntry::textWithoutADate_data()

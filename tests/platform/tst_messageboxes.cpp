@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -51,6 +52,7 @@ private slots:
     void initTestCase();
     void eachStyleAnsweredByKeyboard_data();
     void eachStyleAnsweredByKeyboard();
+    void theWindowBelowTakesTheKeyboardAgain();
 };
 
 void TestMessageBoxes::initTestCase()
@@ -119,6 +121,28 @@ void TestMessageBoxes::eachStyleAnsweredByKeyboard()
     QCOMPARE(seen.defaultButton, defaultButton);
     QCOMPARE(seen.icon, icon);
     QCOMPARE(got, answer);
+}
+
+// With no window manager to hand the activation back, the window a box stood over stayed
+// inactive once the box closed: keys still reached its box, but Qt counted no widget as
+// having the focus, and the checks that run before the focus leaves a box saw nothing.
+void TestMessageBoxes::theWindowBelowTakesTheKeyboardAgain()
+{
+    QWidget window;
+    auto *edit = new QLineEdit(&window);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    QCOMPARE(QApplication::focusWidget(), edit);
+
+    ui::WidgetMessageBoxes boxes;
+    Seen seen;
+    answerWith(Qt::Key_Return, seen);
+    boxes.show(ui::BoxStyle::DateRefusal, QStringLiteral("Zárás - Hibás adat / adatformátum!"));
+    QVERIFY(seen.shown);
+    QTRY_COMPARE(QApplication::activeWindow(), &window);
+    QCOMPARE(QApplication::focusWidget(), edit);
 }
 
 QTEST_MAIN(TestMessageBoxes)

@@ -66,9 +66,13 @@ bool FocusVeto::inWindow(const QObject *o) const
     return within(o, m_window);
 }
 
+// The window's own focus child, not the application's: the keyboard and the mouse can
+// reach the window while the window system has not made it the active one again (a
+// message box closed with no window manager to hand the activation back), and Qt then
+// counts no widget of it as having the focus.
 QWidget *FocusVeto::guardedFocus() const
 {
-    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+    for (QWidget *w = m_window->window()->focusWidget(); w; w = w->parentWidget()) {
         if (m_checks.contains(w))
             return w->isVisible() && w->isEnabled() ? w : nullptr;
         if (w == m_window)

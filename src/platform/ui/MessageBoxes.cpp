@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace ui {
@@ -48,7 +49,8 @@ QString errorReportText(const QString &error, const QString &message)
 Answer WidgetMessageBoxes::show(BoxStyle style, const QString &text)
 {
     const BoxLook look = boxLook(style);
-    QMessageBox box(QApplication::activeWindow());
+    const QPointer<QWidget> over = QApplication::activeWindow();
+    QMessageBox box(over);
     setDesignTitle(&box, look.title);
     box.setText(text);
     switch (look.icon) {
@@ -71,6 +73,10 @@ Answer WidgetMessageBoxes::show(BoxStyle style, const QString &text)
         box.setDefaultButton(QMessageBox::Ok);
     }
     const int r = box.exec();
+    // Without a window manager nobody hands the activation back: the keyboard would still
+    // reach the window below, but none of its widgets would count as having the focus.
+    if (over && over->isVisible() && QApplication::activeWindow() != over)
+        over->activateWindow();
     if (!look.yesNo)
         return Answer::Ok;
     return r == QMessageBox::Yes ? Answer::Yes : Answer::No;

@@ -1,18 +1,103 @@
 #include "BackupRestore.h"
 
 #include "DatabaseCopy.h"
+#include "DatabaseErrors.h"
 #include "FileOps.h"
 #include "JetConverter.h"
 #include "OfficeSchema.h"
 #include "Program.h"
 #include "Workgroup.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 namespace core {
 
 namespace {
+
+// Each problem in Hungarian, German and English; "{file}" is the chosen file.
+struct ProblemTexts {
+    CopyProblem problem;
+    const char *text[3];
+};
+
+const ProblemTexts kProblems[] = {
+    {CopyProblem::InUse,
+     {"Az iroda adatbázisát egy másik program is használja (ezen vagy egy másik munkaállomáson). Zárja be ott a "
+      "programot, majd próbálja újra.",
+      "Die Datenbank der Kanzlei ist auch in einem anderen Programm geöffnet (an diesem oder einem anderen "
+      "Arbeitsplatz). Schließen Sie das Programm dort und versuchen Sie es dann erneut.",
+      "The office's database is open in another program (on this or another workstation). Close the program there, "
+      "then try again."}},
+    {CopyProblem::OwnFile,
+     {"A mentés nem írható erre a fájlra: {file}. Ez az iroda egyik saját fájlja (az adatbázis, a naplója, a "
+      "munkacsoportfájl vagy egy beállításfájl). Válasszon másik nevet vagy mappát.",
+      "Die Sicherung darf nicht in diese Datei geschrieben werden: {file}. Sie ist eine Datei der Kanzlei selbst (die "
+      "Datenbank, ihr Journal, die Arbeitsgruppendatei oder eine Einstellungsdatei). Wählen Sie einen anderen Namen "
+      "oder Ordner.",
+      "The backup may not be written over this file: {file}. It is one of the office's own files (the database, its "
+      "journal, the workgroup file or a settings file). Choose another name or folder."}},
+    {CopyProblem::SameAsDatabase,
+     {"A kiválasztott fájl maga az iroda adatbázisa: {file}. Önmagára nem tölthető vissza; válasszon egy mentést.",
+      "Die gewählte Datei ist die Datenbank der Kanzlei selbst: {file}. Sie kann nicht über sich selbst "
+      "zurückgeladen werden; wählen Sie eine Sicherung.",
+      "The chosen file is the office's database itself: {file}. It cannot be restored over itself; choose a backup."}},
+    {CopyProblem::SourceMissing,
+     {"A kiválasztott fájl nem található: {file}.", "Die gewählte Datei wurde nicht gefunden: {file}.",
+      "The chosen file was not found: {file}."}},
+    {CopyProblem::SourceUnreadable,
+     {"A kiválasztott fájl nem olvasható: {file}. Kérjen olvasási jogot a rendszergazdától.",
+      "Die gewählte Datei kann nicht gelesen werden: {file}. Bitten Sie Ihren Administrator um Leserechte.",
+      "The chosen file cannot be read: {file}. Ask your administrator for read access."}},
+    {CopyProblem::NotABackup,
+     {"A kiválasztott fájl nem Kalvora-adatbázis mentése: {file}. Válasszon egy mentést (.bck).",
+      "Die gewählte Datei ist keine Sicherung einer Kalvora-Datenbank: {file}. Wählen Sie eine Sicherung (.bck).",
+      "The chosen file is not a backup of a Kalvora database: {file}. Choose a backup (.bck)."}},
+    {CopyProblem::OtherProgram,
+     {"A kiválasztott fájl egy másik program adatbázisa, nem Kalvora-mentés: {file}.",
+      "Die gewählte Datei ist die Datenbank eines anderen Programms, keine Kalvora-Sicherung: {file}.",
+      "The chosen file is another program's database, not a Kalvora backup: {file}."}},
+    {CopyProblem::OtherOffice,
+     {"A kiválasztott mentés egy másik iroda adatbázisa: {file}. Ennek az irodának egy mentését válassza.",
+      "Die gewählte Sicherung ist die Datenbank einer anderen Kanzlei: {file}. Wählen Sie eine Sicherung dieser "
+      "Kanzlei.",
+      "The chosen backup is another office's database: {file}. Choose a backup of this office."}},
+    {CopyProblem::Damaged,
+     {"A kiválasztott mentés sérült: {file}. Válasszon egy másik mentést.",
+      "Die gewählte Sicherung ist beschädigt: {file}. Wählen Sie eine andere Sicherung.",
+      "The chosen backup is damaged: {file}. Choose another backup."}},
+    {CopyProblem::WillNotOpen,
+     {"A visszatöltött adatbázis nem nyitható meg: {file}. Az előző adatbázis visszakerült a helyére.",
+      "Die zurückgeladene Datenbank lässt sich nicht öffnen: {file}. Die vorherige Datenbank steht wieder an ihrem "
+      "Platz.",
+      "The restored database will not open: {file}. The previous database is back in its place."}},
+    {CopyProblem::TargetUnwritable,
+     {"A mentés nem írható ide: {file}. A fájl vagy a mappája az Ön számára csak olvasható. Válasszon másik helyet.",
+      "Die Sicherung kann hier nicht geschrieben werden: {file}. Die Datei oder ihr Ordner ist für Sie "
+      "schreibgeschützt. Wählen Sie einen anderen Ort.",
+      "The backup cannot be written here: {file}. The file or its folder is read-only for you. Choose another "
+      "place."}},
+    {CopyProblem::TargetMissing,
+     {"A mentés helye nem található: {file}. Válasszon létező mappát.",
+      "Der Ort der Sicherung wurde nicht gefunden: {file}. Wählen Sie einen vorhandenen Ordner.",
+      "The place of the backup was not found: {file}. Choose a folder that exists."}},
+    {CopyProblem::TargetDiskFull,
+     {"Megtelt a lemez, amelyre a mentés készült: {file}. Szabadítson fel rajta helyet, vagy válasszon másik lemezt.",
+      "Der Datenträger der Sicherung ist voll: {file}. Schaffen Sie dort Platz, oder wählen Sie einen anderen "
+      "Datenträger.",
+      "The disk of the backup is full: {file}. Free some space on it, or choose another disk."}},
+    {CopyProblem::TargetIoError,
+     {"A mentés írása nem sikerült (lemez- vagy hálózati hiba): {file}. Ellenőrizze a mentés helyét, majd próbálja "
+      "újra.",
+      "Die Sicherung konnte nicht geschrieben werden (Datenträger- oder Netzwerkfehler): {file}. Prüfen Sie den Ort "
+      "der Sicherung und versuchen Sie es dann erneut.",
+      "The backup could not be written (a disk or network error): {file}. Check the place of the backup, then try "
+      "again."}},
+    {CopyProblem::ProgramEnds,
+     {"Nincs megnyitott adatbázis: a program kilép.", "Es ist keine Datenbank geöffnet: das Programm wird beendet.",
+      "No database is open: the program ends."}},
+};
 
 const char *const kJournals[] = {"-journal", "-wal"};
 
@@ -76,6 +161,32 @@ void check(const QString &ready, const db::Account &office)
 
 } // namespace
 
+QString copyProblemText(Program &program, CopyProblem problem, const QString &file)
+{
+    const int aktnyelv = program.state().aktnyelv;
+    const int lang = aktnyelv >= 1 && aktnyelv <= 3 ? aktnyelv - 1 : 2;
+    for (const ProblemTexts &t : kProblems)
+        if (t.problem == problem)
+            return QString::fromUtf8(t.text[lang]).replace(QLatin1String("{file}"), QDir::toNativeSeparators(file));
+    return {};
+}
+
+QString backupFailureText(Program &program, const db::DbError &e, const QString &target)
+{
+    switch (e.code()) {
+    case db::ErrorCode::ReadOnly:
+        return copyProblemText(program, CopyProblem::TargetUnwritable, target);
+    case db::ErrorCode::FileNotFound:
+        return copyProblemText(program, CopyProblem::TargetMissing, target);
+    case db::ErrorCode::DiskFull:
+        return copyProblemText(program, CopyProblem::TargetDiskFull, target);
+    case db::ErrorCode::IoError:
+        return copyProblemText(program, CopyProblem::TargetIoError, target);
+    default:
+        return dbErrorText(program, e);
+    }
+}
+
 bool tooLargeForDriveA(qint64 databaseSize, const QString &target)
 {
     return databaseSize >= 1210001 && target.startsWith(QLatin1Char('A'));
@@ -112,23 +223,25 @@ QString prepareRestore(Program &program, const QString &source)
     const QString database = program.state().adatfajl;
     const QString ready = readyFile(database);
     if (db::files::samePlace(source, database) || db::files::samePlace(source, ready))
-        throw db::DbError(db::ErrorCode::General,
+        throw CopyRefusal(CopyProblem::SameAsDatabase, db::ErrorCode::General,
                           QStringLiteral("The file %1 is the office's database itself: it cannot be restored over itself.")
                               .arg(source));
     const db::Account office = officeAccount(program);
     switch (db::fileKind(source)) {
     case db::FileKind::Missing:
-        throw db::DbError(db::ErrorCode::FileNotFound, QStringLiteral("The file %1 does not exist.").arg(source));
+        throw CopyRefusal(CopyProblem::SourceMissing, db::ErrorCode::FileNotFound,
+                          QStringLiteral("The file %1 does not exist.").arg(source));
     case db::FileKind::Unreadable: {
         QFile f(source);
         f.open(QIODevice::ReadOnly);
-        throw db::DbError(db::ErrorCode::ReadOnly, QStringLiteral("The file %1 cannot be read: %2").arg(source, f.errorString()));
+        throw CopyRefusal(CopyProblem::SourceUnreadable, db::ErrorCode::ReadOnly,
+                          QStringLiteral("The file %1 cannot be read: %2").arg(source, f.errorString()));
     }
     case db::FileKind::Empty:
-        throw db::DbError(db::ErrorCode::NotADatabase,
+        throw CopyRefusal(CopyProblem::NotABackup, db::ErrorCode::NotADatabase,
                           QStringLiteral("The file %1 is empty: it is not a backup of a Kalvora database.").arg(source));
     case db::FileKind::Unknown:
-        throw db::DbError(db::ErrorCode::NotADatabase,
+        throw CopyRefusal(CopyProblem::NotABackup, db::ErrorCode::NotADatabase,
                           QStringLiteral("The file %1 is not a backup of a Kalvora database.").arg(source));
     case db::FileKind::Jet:
     case db::FileKind::SQLite:
@@ -144,7 +257,20 @@ QString prepareRestore(Program &program, const QString &source)
     } catch (const db::DbError &e) {
         db::files::removeDatabaseFiles(ready);
         // The user knows the file by the name chosen.
-        throw db::DbError(e.code(), QString(e.text()).replace(ready, source));
+        const QString text = QString(e.text()).replace(ready, source);
+        switch (e.code()) {
+        case db::ErrorCode::ForeignTables:
+            throw CopyRefusal(CopyProblem::OtherProgram, e.code(), text);
+        case db::ErrorCode::Damaged:
+        case db::ErrorCode::NotADatabase:
+            throw CopyRefusal(CopyProblem::Damaged, e.code(), text);
+        case db::ErrorCode::WorkgroupMismatch:
+        case db::ErrorCode::InvalidAccount:
+            throw CopyRefusal(CopyProblem::OtherOffice, e.code(), text);
+        default:
+            // The copy into the data folder failed: the disk or the folder of the office.
+            throw db::DbError(e.code(), text);
+        }
     }
     return ready;
 }

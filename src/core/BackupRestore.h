@@ -1,10 +1,49 @@
 #pragma once
 
+#include "DbError.h"
+
 #include <QString>
 
 namespace core {
 
 class Program;
+
+// Why a backup or a restore was refused or failed, as the user is told it.
+enum class CopyProblem {
+    InUse,          // another program has the office's database open
+    OwnFile,        // the backup would overwrite one of the office's own files
+    SameAsDatabase, // the restore would copy the database over itself
+    SourceMissing,
+    SourceUnreadable,
+    NotABackup,   // no database of ours
+    OtherProgram, // a database without our tables
+    OtherOffice,  // a database of another office
+    Damaged,
+    WillNotOpen,  // the restored database would not open; the previous one is back
+    TargetUnwritable,
+    TargetMissing,
+    TargetDiskFull,
+    TargetIoError,
+    ProgramEnds,  // no database could be opened again
+};
+
+// A refusal of the chosen file that says which one it is; its text, for the error log,
+// names the file.
+class CopyRefusal : public db::DbError {
+public:
+    CopyRefusal(CopyProblem problem, db::ErrorCode code, const QString &text) : db::DbError(code, text), m_problem(problem) {}
+    CopyProblem problem() const { return m_problem; }
+
+private:
+    CopyProblem m_problem;
+};
+
+// What the user reads, in the current language; "file" is the chosen file.
+QString copyProblemText(Program &program, CopyProblem problem, const QString &file = {});
+// A copy of the backup that failed: what the user reads of it. The disk and the folder of
+// the chosen file are named where the error is theirs; anything else is told as the
+// database's errors are.
+QString backupFailureText(Program &program, const db::DbError &e, const QString &target);
 
 // The older program's floppy rule: a database of 1 210 001 bytes or more is not copied to
 // a path whose first character is a capital "A" (drive A).
@@ -16,7 +55,8 @@ QString forbiddenBackupTarget(Program &program, const QString &target);
 
 // Makes the chosen file ready beside the database: copied (a file of the older engine is
 // brought over as the open does), synced, and checked as the open checks a database, with
-// the integrity check on top. Nothing of the office is changed; throws db::DbError, whose
+// the integrity check on top. Nothing of the office is changed; a file that cannot be
+// restored is refused with a CopyRefusal, a failure of the copy is a db::DbError; either
 // text names the chosen file. Returns the ready file.
 QString prepareRestore(Program &program, const QString &source);
 

@@ -31,7 +31,8 @@ void FBackup::run()
         return;
     }
     if (const QString why = forbiddenBackupTarget(m_program, target); !why.isEmpty()) {
-        report(why, failed);
+        logFailure(why);
+        report(copyProblemText(m_program, CopyProblem::OwnFile, target), failed);
         return;
     }
     // 5-9.
@@ -45,7 +46,8 @@ void FBackup::run()
         try {
             db::copyDatabase(database, target);
         } catch (const db::DbError &e) {
-            error = e.text();
+            logFailure(e);
+            error = backupFailureText(m_program, e, target);
         }
         opened = reopen(openError);
     }

@@ -2,6 +2,7 @@
 
 #include "BackupRestore.h"
 #include "Captions.h"
+#include "DatabaseErrors.h"
 #include "DatabaseOpen.h"
 #include "FileOps.h"
 #include "Frame.h"
@@ -47,14 +48,30 @@ void FRestore::run()
     Adateler &s = m_program.state();
     const QString database = s.adatfajl;
     const QString folder = QFileInfo(database).absolutePath();
-    QString ready;
+    const QString willNotOpen = copyProblemText(m_program, CopyProblem::WillNotOpen, m_fileName);
+    QString ready, refused;
     try {
         BusyCursor busy;
-        s.folderLock.acquire(folder, db::FolderLock::Mode::Exclusive);
-        ready = prepareRestore(m_program, m_fileName);
+        try {
+            s.folderLock.acquire(folder, db::FolderLock::Mode::Exclusive);
+        } catch (const db::DbError &e) {
+            if (e.code() != db::ErrorCode::Locked)
+                throw;
+            logFailure(e);
+            refused = copyProblemText(m_program, CopyProblem::InUse);
+        }
+        if (refused.isEmpty())
+            ready = prepareRestore(m_program, m_fileName);
+    } catch (const CopyRefusal &e) {
+        logFailure(e);
+        refused = copyProblemText(m_program, e.problem(), m_fileName);
     } catch (const db::DbError &e) {
+        logFailure(e);
+        refused = dbErrorText(m_program, e);
+    }
+    if (!refused.isEmpty()) {
         shareFolder(m_program, folder);
-        report(e.text(), failed);
+        report(refused, failed);
         return;
     }
 
@@ -71,17 +88,19 @@ void FRestore::run()
             installRestore(ready, database);
             installed = true;
         } catch (const db::DbError &e) {
-            error = e.text();
+            logFailure(e);
+            error = dbErrorText(m_program, e);
             db::files::removeDatabaseFiles(ready);
         }
         opened = reopen(openError);
         if (!opened && installed && !openError.isEmpty()) {
             // The restored file would not open: the previous database goes back.
-            error = openError;
+            error = willNotOpen;
             try {
                 putBackPrevious(database);
             } catch (const db::DbError &e) {
-                error += QStringLiteral("\r\n") + e.text();
+                logFailure(e);
+                error = openError + QStringLiteral("\r\n") + dbErrorText(m_program, e);
             }
             opened = reopen(openError);
         }

@@ -1,7 +1,10 @@
 #include "FileCopyWindow.h"
 
+#include "BackupRestore.h"
 #include "Captions.h"
+#include "DatabaseErrors.h"
 #include "DatabaseOpen.h"
+#include "ErrorLog.h"
 #include "Frame.h"
 #include "Program.h"
 
@@ -99,6 +102,7 @@ void FileCopyWindow::start()
         m_program.boxes().show(ui::BoxStyle::Information, uzenet(m_program, QStringLiteral("nincsjog")));
         return;
     }
+    m_programEnds = copyProblemText(m_program, CopyProblem::ProgramEnds);
     run();
 }
 
@@ -120,9 +124,20 @@ bool FileCopyWindow::reopen(QString &error)
     try {
         return adatmegnyit(m_program) == OpenResult::Opened;
     } catch (const db::DbError &e) {
-        error = e.text();
+        logFailure(e);
+        error = dbErrorText(m_program, e);
         return false;
     }
+}
+
+void FileCopyWindow::logFailure(const QString &detail)
+{
+    hibanaplo(m_program, objectName(), m_ok->objectName(), detail);
+}
+
+void FileCopyWindow::logFailure(const db::DbError &e)
+{
+    logFailure(QString::number(e.number()) + QLatin1Char(' ') + e.text());
 }
 
 void FileCopyWindow::report(const QString &error, const QString &message)
@@ -141,7 +156,7 @@ void FileCopyWindow::conclude(bool opened, const QString &copyError, const QStri
             why << openError;
         // An open that told the user itself why it cannot go on has nothing to add.
         if (!why.isEmpty())
-            report(why.join(QStringLiteral("\r\n")) + QStringLiteral("\r\nNo database is open: the program ends."), failed);
+            report(why.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") + m_programEnds, failed);
         m_frame.finish(1);
         return;
     }

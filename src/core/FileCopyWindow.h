@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DbError.h"
 #include "Form.h"
 
 class QPushButton;
@@ -40,8 +41,12 @@ protected:
     // The open of the program's start again. False when it failed: `error` says why, or is
     // empty when the open has told the user itself and the program is to end.
     bool reopen(QString &error);
-    // The platform's text, CR LF, the window's message, in one box.
+    // What went wrong, CR LF, the window's message, in one box.
     void report(const QString &error, const QString &message);
+    // The platform's own words of a failure, for hiba.txt: the user reads them in the
+    // program's language.
+    void logFailure(const QString &detail);
+    void logFailure(const db::DbError &e);
     // After the open again: the message of the finished operation and back to the main
     // menu; or the report of the copy that failed, the window staying for another try; or,
     // when no database could be opened, the report and the end of the program.
@@ -55,6 +60,7 @@ private:
     void unloadSelf();
 
     int m_top;
+    QString m_programEnds; // looked up at the start, in the language of the user who started
     QPushButton *m_ok;
     QPushButton *m_cancel;
 };

@@ -354,7 +354,9 @@ void TestBackup::unwritableTargetIsReported()
     o.start(w);
     const QString reason = o.reported("backup2");
     test::makeUnwritable(target, false);
-    QVERIFY2(reason.startsWith(QStringLiteral("The file %1 cannot be written: ").arg(target)), qPrintable(reason));
+    // The user reads it in the language of the login; the platform's words go to hiba.txt.
+    QVERIFY2(reason.contains(target) && reason.contains("schreibgeschützt"), qPrintable(reason));
+    QVERIFY2(o.errorLog().contains(QStringLiteral("The file %1 cannot be written: ").arg(target)), qPrintable(o.errorLog()));
     QCOMPARE(o.boxes.shown.size(), 1);
     QCOMPARE(test::readFile(target), QByteArray("the previous backup"));
     QCOMPARE(QDir(o.path(QString())).entryList(QStringList{"office.bck*"}, QDir::Files | QDir::Hidden),
@@ -395,9 +397,13 @@ void TestBackup::forbiddenTargets()
     o.files.answers << target;
     o.start(w);
     const QString reason = o.reported("backup2");
-    QVERIFY2(reason.contains(target) && reason.contains("may not be written over"), qPrintable(reason));
+    QVERIFY2(reason.contains(target) && reason.contains("eine Datei der Kanzlei selbst"), qPrintable(reason));
+    QVERIFY2(o.errorLog().contains("may not be written over"), qPrintable(o.errorLog()));
     QCOMPARE(snapshot(o.dataFolder()), data);
-    QCOMPARE(snapshot(o.programFolder()), programFiles);
+    // Nothing but the error log's line.
+    auto programAfter = snapshot(o.programFolder());
+    QVERIFY(programAfter.remove("hiba.txt") == 1 && !programFiles.contains("hiba.txt"));
+    QCOMPARE(programAfter, programFiles);
     QVERIFY(o.captionTableOpen());
     QVERIFY(o.loggedIn());
     QVERIFY(w->isVisible());
@@ -481,17 +487,22 @@ void TestBackup::secondAttemptKeepsTheFileName()
 void TestBackup::badRestoreFileChangesNothing_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("reason"); // a pattern
-    QTest::newRow("a text file") << "text" << "is not a backup of a Kalvora database";
-    QTest::newRow("an empty file") << "empty" << "is empty";
-    QTest::newRow("no such file") << "missing" << "does not exist";
-    QTest::newRow("a truncated backup") << "truncated" << "malformed|damaged";
-    QTest::newRow("a damaged backup") << "damaged" << "malformed|damaged";
-    QTest::newRow("a damaged page of clients") << "damaged page" << "is damaged";
-    QTest::newRow("a foreign SQLite file") << "foreign" << "holds no Kalvora tables";
-    QTest::newRow("another office's backup") << "other office" << "does not belong to the database";
-    QTest::newRow("the database itself") << "itself" << "cannot be restored over itself";
-    QTest::newRow("an older database of another program") << "jet" << "holds no Kalvora tables";
+    QTest::addColumn<QString>("reason"); // a pattern of what hiba.txt is told
+    QTest::addColumn<QString>("told");   // what the user reads of it, in German
+    const QString notABackup = "keine Sicherung einer Kalvora-Datenbank", damaged = "Sicherung ist beschädigt";
+    QTest::newRow("a text file") << "text" << "is not a backup of a Kalvora database" << notABackup;
+    QTest::newRow("an empty file") << "empty" << "is empty" << notABackup;
+    QTest::newRow("no such file") << "missing" << "does not exist" << "wurde nicht gefunden";
+    QTest::newRow("a truncated backup") << "truncated" << "malformed|damaged" << damaged;
+    QTest::newRow("a damaged backup") << "damaged" << "malformed|damaged" << damaged;
+    QTest::newRow("a damaged page of clients") << "damaged page" << "is damaged" << damaged;
+    QTest::newRow("a foreign SQLite file") << "foreign" << "holds no Kalvora tables" << "eines anderen Programms";
+    QTest::newRow("another office's backup") << "other office" << "does not belong to the database"
+                                             << "einer anderen Kanzlei";
+    QTest::newRow("the database itself") << "itself" << "cannot be restored over itself"
+                                         << "die Datenbank der Kanzlei selbst";
+    QTest::newRow("an older database of another program") << "jet" << "holds no Kalvora tables"
+                                                           << "eines anderen Programms";
 }
 
 // Refused before anything is closed, with the reason; the live database is left byte for
@@ -500,6 +511,7 @@ void TestBackup::badRestoreFileChangesNothing()
 {
     QFETCH(QString, file);
     QFETCH(QString, reason);
+    QFETCH(QString, told);
     Office o;
     o.logIn();
     QString source = o.path("office.bck");
@@ -552,8 +564,9 @@ void TestBackup::badRestoreFileChangesNothing()
     QCOMPARE(o.boxes.shown.size(), 2);
     QCOMPARE(o.boxes.shown.first().text, o.text("RestoreK", 2));
     const QString why = o.reported("RestoreH");
-    QVERIFY2(why.contains(QRegularExpression(reason)), qPrintable(why));
-    QVERIFY2(file == "itself" || why.contains(source), qPrintable(why));
+    QVERIFY2(why.contains(told), qPrintable(why));
+    QVERIFY2(o.errorLog().contains(QRegularExpression(reason)), qPrintable(o.errorLog()));
+    QVERIFY2(why.contains(source), qPrintable(why));
     QCOMPARE(snapshot(o.dataFolder()), before);
     QVERIFY(o.captionTableOpen());
     QVERIFY(o.loggedIn());
@@ -577,7 +590,8 @@ void TestBackup::restoreRefusedWhileAnotherProgramHasItOpen()
     o.files.answers << backup;
     o.start(w);
     const QString why = o.reported("RestoreH");
-    QVERIFY2(why.contains("open in another program"), qPrintable(why));
+    QVERIFY2(why.contains("in einem anderen Programm geöffnet"), qPrintable(why));
+    QVERIFY2(o.errorLog().contains("open in another program"), qPrintable(o.errorLog()));
     QCOMPARE(snapshot(o.dataFolder()), before);
     QVERIFY(o.captionTableOpen());
     QVERIFY(o.loggedIn());
@@ -604,7 +618,8 @@ void TestBackup::restoredFileThatWillNotOpenIsPutBack()
     o.files.answers << backup;
     o.start(w);
     const QString why = o.reported("RestoreH");
-    QVERIFY2(why.contains("no settings row"), qPrintable(why));
+    QVERIFY2(why.contains("lässt sich nicht öffnen") && why.contains(backup), qPrintable(why));
+    QVERIFY2(o.errorLog().contains("no settings row"), qPrintable(o.errorLog()));
     QCOMPARE(snapshot(o.dataFolder()), before);
     QVERIFY(o.program().database()->isOpen());
     QCOMPARE(o.program().database()->select(db::Query("SELECT count(*) FROM ugyfelek")).rows[0][0].toInt(), 3);

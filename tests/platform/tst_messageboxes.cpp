@@ -1,7 +1,9 @@
+#include "DialogRunner.h"
 #include "MessageBoxes.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -52,6 +54,7 @@ private slots:
     void initTestCase();
     void eachStyleAnsweredByKeyboard_data();
     void eachStyleAnsweredByKeyboard();
+    void theWindowBelowTakesTheKeyboardAgain_data();
     void theWindowBelowTakesTheKeyboardAgain();
 };
 
@@ -126,8 +129,16 @@ void TestMessageBoxes::eachStyleAnsweredByKeyboard()
 // With no window manager to hand the activation back, the window a box stood over stayed
 // inactive once the box closed: keys still reached its box, but Qt counted no widget as
 // having the focus, and the checks that run before the focus leaves a box saw nothing.
+void TestMessageBoxes::theWindowBelowTakesTheKeyboardAgain_data()
+{
+    QTest::addColumn<bool>("box");
+    QTest::newRow("a message box") << true;
+    QTest::newRow("a modal window") << false;
+}
+
 void TestMessageBoxes::theWindowBelowTakesTheKeyboardAgain()
 {
+    QFETCH(bool, box);
     QWidget window;
     auto *edit = new QLineEdit(&window);
     window.show();
@@ -136,11 +147,17 @@ void TestMessageBoxes::theWindowBelowTakesTheKeyboardAgain()
     edit->setFocus();
     QCOMPARE(QApplication::focusWidget(), edit);
 
-    ui::WidgetMessageBoxes boxes;
-    Seen seen;
-    answerWith(Qt::Key_Return, seen);
-    boxes.show(ui::BoxStyle::DateRefusal, QStringLiteral("Zárás - Hibás adat / adatformátum!"));
-    QVERIFY(seen.shown);
+    if (box) {
+        ui::WidgetMessageBoxes boxes;
+        Seen seen;
+        answerWith(Qt::Key_Return, seen);
+        boxes.show(ui::BoxStyle::DateRefusal, QStringLiteral("Zárás - Hibás adat / adatformátum!"));
+        QVERIFY(seen.shown);
+    } else {
+        QDialog dialog(&window);
+        QTimer::singleShot(50, &dialog, &QDialog::accept);
+        ui::DialogRunner().run(dialog);
+    }
     QTRY_COMPARE(QApplication::activeWindow(), &window);
     QCOMPARE(QApplication::focusWidget(), edit);
 }

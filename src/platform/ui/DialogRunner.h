@@ -11,4 +11,9 @@ public:
     virtual int run(QDialog &dialog);
 };
 
+// Runs a modal window to its end and gives the activation back to the window that was
+// active before: without a window manager nobody else does, and the keyboard would still
+// reach that window while none of its widgets counted as having the focus.
+int execOverActiveWindow(QDialog &dialog);
+
 } // namespace ui

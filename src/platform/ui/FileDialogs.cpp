@@ -1,5 +1,7 @@
 #include "FileDialogs.h"
 
+#include "DialogRunner.h"
+
 #include <QFileDialog>
 #include <QStringList>
 
@@ -33,7 +35,7 @@ QString WidgetFileDialogs::choose(QWidget *parent, const FileRequest &request)
     dialog.setNameFilter(nameFilters(request.filter));
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
-    if (dialog.exec() != QDialog::Accepted)
+    if (execOverActiveWindow(dialog) != QDialog::Accepted)
         return {};
     const QStringList chosen = dialog.selectedFiles();
     return chosen.isEmpty() ? QString() : chosen.first();

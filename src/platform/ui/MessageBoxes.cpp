@@ -1,10 +1,10 @@
 #include "MessageBoxes.h"
 
 #include "Controls.h"
+#include "DialogRunner.h"
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 
 namespace ui {
@@ -49,8 +49,7 @@ QString errorReportText(const QString &error, const QString &message)
 Answer WidgetMessageBoxes::show(BoxStyle style, const QString &text)
 {
     const BoxLook look = boxLook(style);
-    const QPointer<QWidget> over = QApplication::activeWindow();
-    QMessageBox box(over);
+    QMessageBox box(QApplication::activeWindow());
     setDesignTitle(&box, look.title);
     box.setText(text);
     switch (look.icon) {
@@ -72,11 +71,7 @@ Answer WidgetMessageBoxes::show(BoxStyle style, const QString &text)
         box.setStandardButtons(QMessageBox::Ok);
         box.setDefaultButton(QMessageBox::Ok);
     }
-    const int r = box.exec();
-    // Without a window manager nobody hands the activation back: the keyboard would still
-    // reach the window below, but none of its widgets would count as having the focus.
-    if (over && over->isVisible() && QApplication::activeWindow() != over)
-        over->activateWindow();
+    const int r = execOverActiveWindow(box);
     if (!look.yesNo)
         return Answer::Ok;
     return r == QMessageBox::Yes ? Answer::Yes : Answer::No;

@@ -92,6 +92,10 @@ void Frame::showWindow(QWidget *form)
     sub->show();
     form->show();
     m_area->setActiveSubWindow(sub);
+    // A window the user is sent back to takes the keyboard, also from a top-level window
+    // that has just closed (the list editor), with no window manager to hand it over.
+    if (!isActiveWindow())
+        activateWindow();
 }
 
 void Frame::unloadWindow(const QString &name)

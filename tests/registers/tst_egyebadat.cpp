@@ -554,6 +554,8 @@ void TestEgyebadat::handsBackToTheCaseWindow()
             QCOMPARE(cw->text(other), QString());
     QCOMPARE(cw->refills, 1);
     QCOMPARE(o.frame.area()->activeSubWindow(), cw->parentWidget());
+    // The keyboard is the case window's again, with no window manager to hand it back.
+    QTRY_COMPARE(QApplication::activeWindow(), &o.frame);
 }
 
 // One editor at a time: a second "+" turns the open one to its own list, and the value

@@ -99,6 +99,32 @@ QPlainTextEdit *textArea(QWidget *parent, const char *name)
     return t;
 }
 
+// A row of an address block on a tab: its label and its box, or for the country its
+// list and the "+" beside it.
+struct AddressRow {
+    QLineEdit **target; // none for the country
+    const char *name, *label, *text;
+    int width;
+};
+
+void placeAddressRows(QWidget *page, const AddressRow *rows, int count, core::LockableComboBox *&country,
+                      QPushButton *&countryPlus, const char *plusName)
+{
+    for (int i = 0; i < count; ++i) {
+        const AddressRow &r = rows[i];
+        ui::placeTwips(pageLabel(page, r.label, r.text), kPageLabel, pageRow(i), kPageLabelWidth, kRow);
+        if (!r.target) {
+            country = combo(page, r.name);
+            ui::placeTwips(country, kPageBox, pageRow(i), r.width, kRow);
+            countryPlus = plus(page, plusName);
+            ui::placeTwips(countryPlus, kPageBox + r.width + 60, pageRow(i), kPlusWidth, kRow);
+            continue;
+        }
+        *r.target = box(page, r.name);
+        ui::placeTwips(*r.target, kPageBox, pageRow(i), r.width, kRow);
+    }
+}
+
 } // namespace
 
 void Ugyek::design()
@@ -207,28 +233,11 @@ void Ugyek::designTop()
 
 void Ugyek::designOpponent(QWidget *page)
 {
-    struct Row {
-        QLineEdit **target;
-        const char *name, *label, *text;
-        int width;
-    };
-    const Row rows[] = {
+    const AddressRow rows[] = {
         {&m_ellnev, "ellnev", "sz10", "Ellenfél neve:", 4800}, {&m_elltelefon, "elltelefon", "sz11", "Telefon:", 2400},
         {nullptr, "ellorszag", "sz12", "Ország:", 3000},       {&m_ellirsz, "ellirsz", "sz15", "IRSZ:", 1200},
         {&m_ellhely, "ellhely", "sz13", "Hely:", 4800},        {&m_ellutca, "ellutca", "sz14", "Utca:", 4800}};
-    for (int i = 0; i < int(std::size(rows)); ++i) {
-        const Row &r = rows[i];
-        ui::placeTwips(pageLabel(page, r.label, r.text), kPageLabel, pageRow(i), kPageLabelWidth, kRow);
-        if (!r.target) {
-            m_ellorszag = combo(page, r.name);
-            ui::placeTwips(m_ellorszag, kPageBox, pageRow(i), r.width, kRow);
-            m_g13 = plus(page, "g13");
-            ui::placeTwips(m_g13, kPageBox + r.width + 60, pageRow(i), kPlusWidth, kRow);
-            continue;
-        }
-        *r.target = box(page, r.name);
-        ui::placeTwips(*r.target, kPageBox, pageRow(i), r.width, kRow);
-    }
+    placeAddressRows(page, rows, int(std::size(rows)), m_ellorszag, m_g13, "g13");
     m_helylista = new QListWidget(page);
     m_helylista->setObjectName(QStringLiteral("helylista"));
     // Beside the postal code, over the place it fills.
@@ -238,41 +247,24 @@ void Ugyek::designOpponent(QWidget *page)
 
 void Ugyek::designLawyer(QWidget *page)
 {
-    struct Row {
-        QLineEdit **target;
-        const char *name, *label, *text;
-        int width;
-    };
-    const Row left[] = {{&m_ellugyvnev, "ellugyvnev", "sz16", "Ügyvéd neve:", 3600},
-                        {nullptr, "ellugyvorsz", "sz26", "Ország:", 3000},
-                        {&m_ellugyvirsz, "ellugyvirsz", "sz19", "IRSZ:", 1200},
-                        {&m_ellugyvhely, "ellugyvhely", "sz17", "Helység:", 3600},
-                        {&m_ellugyvutca, "ellugyvutca", "sz18", "Utca_házszám:", 3600}};
-    for (int i = 0; i < int(std::size(left)); ++i) {
-        const Row &r = left[i];
-        ui::placeTwips(pageLabel(page, r.label, r.text), kPageLabel, pageRow(i), kPageLabelWidth, kRow);
-        if (!r.target) {
-            m_ellugyvorsz = combo(page, r.name);
-            ui::placeTwips(m_ellugyvorsz, kPageBox, pageRow(i), r.width, kRow);
-            m_g14 = plus(page, "g14");
-            ui::placeTwips(m_g14, kPageBox + r.width + 60, pageRow(i), kPlusWidth, kRow);
-            continue;
-        }
-        *r.target = box(page, r.name);
-        ui::placeTwips(*r.target, kPageBox, pageRow(i), r.width, kRow);
-    }
+    const AddressRow left[] = {{&m_ellugyvnev, "ellugyvnev", "sz16", "Ügyvéd neve:", 3600},
+                               {nullptr, "ellugyvorsz", "sz26", "Ország:", 3000},
+                               {&m_ellugyvirsz, "ellugyvirsz", "sz19", "IRSZ:", 1200},
+                               {&m_ellugyvhely, "ellugyvhely", "sz17", "Helység:", 3600},
+                               {&m_ellugyvutca, "ellugyvutca", "sz18", "Utca_házszám:", 3600}};
+    placeAddressRows(page, left, int(std::size(left)), m_ellugyvorsz, m_g14, "g14");
     m_helylista2 = new QListWidget(page);
     m_helylista2->setObjectName(QStringLiteral("helylista2"));
     ui::placeTwips(m_helylista2, kPageBox + 1260, pageRow(2), 2340, 1140);
     m_helylista2->hide();
 
     constexpr int kLabelLeft = 6000, kLabelWidth = 1200, kBoxLeft = 7260, kBoxWidth = 2700, kButtonLeft = 10020;
-    const Row right[] = {{&m_ellugyvtel1, "ellugyvtel1", "sz20", "Telefon1:", 0},
-                         {&m_ellugyvtel2, "ellugyvtel2", "sz21", "Telefon2:", 0},
-                         {&m_ellugyvfax, "ellugyvfax", "sz22", "Fax:", 0},
-                         {&m_ellugyvemail, "ellugyvemail", "sz23", "E-mail:", 0}};
+    const AddressRow right[] = {{&m_ellugyvtel1, "ellugyvtel1", "sz20", "Telefon1:", 0},
+                                {&m_ellugyvtel2, "ellugyvtel2", "sz21", "Telefon2:", 0},
+                                {&m_ellugyvfax, "ellugyvfax", "sz22", "Fax:", 0},
+                                {&m_ellugyvemail, "ellugyvemail", "sz23", "E-mail:", 0}};
     for (int i = 0; i < int(std::size(right)); ++i) {
-        const Row &r = right[i];
+        const AddressRow &r = right[i];
         ui::placeTwips(pageLabel(page, r.label, r.text), kLabelLeft, pageRow(i), kLabelWidth, kRow);
         *r.target = box(page, r.name);
         ui::placeTwips(*r.target, kBoxLeft, pageRow(i), kBoxWidth, kRow);
